@@ -1,0 +1,92 @@
+// Shared helpers of the desktop tests: a scratch folder that holds the
+// settings files, and scripted answers for every prompt.
+#pragma once
+
+#include "TestFolder.h"
+#include "desktop/frmqlMain.h"
+#include "desktop/uqlPrompts.h"
+#include "model/uqlClasses.h"
+#include "settings/uqlFileSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <functional>
+
+inline std::string ReadFile(const std::string& Name)
+{
+    std::ifstream In(Name, std::ios::binary);
+    std::ostringstream S;
+    S << In.rdbuf();
+    return S.str();
+}
+
+// Answers prompts from a queue (OK for plain messages when it runs dry) and
+// records every text it was shown.
+class TScriptedPrompts : public TqlPromptHandler {
+public:
+    TScriptedPrompts() { FOld = qlSetPromptHandler(this); }
+    ~TScriptedPrompts() override { qlSetPromptHandler(FOld); }
+
+    TqlAnswer Answer(const QString& Text) override
+    {
+        Texts << Text;
+        if (OnPrompt)
+            OnPrompt(Text);
+        if (Answers.empty())
+            return TqlAnswer::OK;
+        TqlAnswer A = Answers.front();
+        Answers.pop_front();
+        return A;
+    }
+    QString FileName(const QString& Title) override
+    {
+        Texts << Title;
+        if (FileNames.empty())
+            return {};
+        QString N = FileNames.front();
+        FileNames.pop_front();
+        return N;
+    }
+
+    std::deque<TqlAnswer> Answers;
+    std::deque<QString> FileNames;
+    QStringList Texts;
+    std::function<void(const QString&)> OnPrompt;
+
+private:
+    TqlPromptHandler* FOld;
+};
+
+// gqlQuilletOptions on Folder/Quillet.ini for one test.
+class TDesktopIni {
+public:
+    explicit TDesktopIni(const TTestFolder& Folder)
+        : FileName(Folder.Path() + "/Quillet.ini")
+    {
+        gqlQuilletOptions = Ref<IqlFileSettings>(new TqlFileSettings(FileName));
+    }
+    ~TDesktopIni() { gqlQuilletOptions = nullptr; }
+    std::string FileName;
+};
+
+// One main window over a scratch folder; shut down and freed at the end.
+struct TForm {
+    explicit TForm(const TTestFolder& Folder, const QStringList& Args = {})
+        : Form(new TMainForm(Args, QString::fromStdString(Folder.Path())))
+    {
+    }
+    ~TForm()
+    {
+        Form->Shutdown();
+        delete Form;
+    }
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+    TMainForm* operator->() const { return Form; }
+    TMainForm* Form;
+};
