@@ -26,6 +26,8 @@ const char* const NotVisible = "Type, %s, is not visible here";
 const char* const NotInBlock = "With statement is not inside a routine block";
 const char* const HoldsDirectives = "With statement holds compiler directives";
 const char* const SelfOutsideMethod = "With statement over Self is not inside a method of a class the analysis knows";
+const char* const TakenAsMember = "Name, %s, would be taken as a member inside the with statement";
+const char* const ThroughEarlier = "Expression, %s, resolves through an earlier expression of the with statement";
 const char* const OutOfReach =
     "Member, %s, is protected in another unit; after the with-expression it would be out of reach";
 
@@ -101,6 +103,18 @@ TqlStatementNode* EnclosingWith(const TqlNode* Node)
         if (WithUnwinder::IsWithStatement(N))
             return static_cast<TqlStatementNode*>(N);
     return nullptr;
+}
+
+// The names of an expression that are looked up where it stands: each
+// identifier that does not follow a "." (an index, the object of a cast).
+std::vector<const TqlTokenNode*> RootNames(const TqlNode* Expression)
+{
+    std::vector<const TqlTokenNode*> Tokens, Roots;
+    qlExpressionTokens(Expression, Tokens);
+    for (size_t I = 0; I < Tokens.size(); ++I)
+        if (Tokens[I]->TokenKind() == ptIdentifier && (I == 0 || Tokens[I - 1]->TokenKind() != ptPoint))
+            Roots.push_back(Tokens[I]);
+    return Roots;
 }
 
 // The reference that Subject starts goes on past the whole with-expression
@@ -287,6 +301,9 @@ void TqlWithUnwinder::Walk(void (TqlWithUnwinder::*Operation)(TqlStatementNode*)
     FTree->IterateNodes(true, [&](TqlNode* Node) {
         if (!IsWithStatement(Node) || Node->Freed() || !FHandled.insert(Node).second)
             return;
+        // Edits free nodes: what was learnt of one statement's expressions
+        // is not kept for the next.
+        FExpressionTypes.clear();
         (this->*Operation)(static_cast<TqlStatementNode*>(Node));
     });
 }
@@ -424,13 +441,12 @@ bool TqlWithUnwinder::ForEachMemberUse(TqlStatementNode* With, TqlSymbol* Contai
     return Uses.HasMembers;
 }
 
-bool TqlWithUnwinder::IsStableExpression(TqlStatementNode* With, const TResolved& R)
+bool TqlWithUnwinder::IsPlainReference(TqlVariableReferenceNode* Expression, std::vector<TqlCodeNode*>& Parts)
 {
-    std::vector<TqlCodeNode*> Parts;
-    bool Stable = true;
+    bool Plain = true;
     int Depth = 0;
     std::function<void(TqlNode*)> Scan = [&](TqlNode* Node) {
-        for (int I = 0; I < Node->Count() && Stable; ++I) {
+        for (int I = 0; I < Node->Count() && Plain; ++I) {
             TqlNode* Child = Node->GetNode(I);
             if (qlIsTrivia(Child))
                 continue;
@@ -440,7 +456,7 @@ bool TqlWithUnwinder::IsStableExpression(TqlStatementNode* With, const TResolved
             }
             auto* Token = dynamic_cast<TqlTokenNode*>(Child);
             if (!Token || Token->Count() > 0) {
-                Stable = false;
+                Plain = false;
                 continue;
             }
             switch (Token->TokenKind()) {
@@ -457,25 +473,36 @@ bool TqlWithUnwinder::IsStableExpression(TqlStatementNode* With, const TResolved
                 break;
             case ptIntegerConst: case ptStringConst: case ptAsciiChar: case ptComma:
                 if (Depth == 0 && Token->TokenKind() != ptComma)
-                    Stable = false;
+                    Plain = false;
                 break;
             default:
-                Stable = false;
+                Plain = false;
             }
         }
     };
-    Scan(R.Expression);
+    Scan(Expression);
     // Every name of the expression is a known variable, field, property or
-    // type (a cast), and the body neither assigns it nor passes it on.
+    // type (a cast).
     for (TqlCodeNode* Part : Parts) {
-        if (!Stable)
+        if (!Plain)
             break;
         TqlUsedByLocation* Use = FUses.Find(Part);
         TqlSymbol* Symbol = Use ? Use->GetUsedByList()->GetSymbol() : nullptr;
-        if (!Symbol || dynamic_cast<TqlRoutine*>(Symbol) || dynamic_cast<TqlUnit*>(Symbol)) {
-            Stable = false;
+        if (!Symbol || dynamic_cast<TqlRoutine*>(Symbol) || dynamic_cast<TqlUnit*>(Symbol))
+            Plain = false;
+    }
+    return Plain;
+}
+
+bool TqlWithUnwinder::IsStableExpression(TqlStatementNode* With, const TResolved& R)
+{
+    std::vector<TqlCodeNode*> Parts;
+    bool Stable = IsPlainReference(R.Expression, Parts);
+    // The body neither assigns a name of the expression nor passes it on.
+    for (TqlCodeNode* Part : Parts) {
+        if (!Stable)
             break;
-        }
+        TqlSymbol* Symbol = FUses.Find(Part)->GetUsedByList()->GetSymbol();
         if (dynamic_cast<TqlClass*>(Symbol) || dynamic_cast<TqlRecord*>(Symbol) ||
             dynamic_cast<TqlType*>(Symbol))
             continue;
@@ -514,6 +541,40 @@ bool TqlWithUnwinder::OutOfReachQualified(TqlStatementNode* With, TqlSymbol* Con
     // of the expression's class.
     TqlClass* Own = qlMethodClass(FUnit, qlOutermostMethod(With));
     return qlMemberOutOfReach(Member, nullptr, FUnit, Own, dynamic_cast<TqlClass*>(Container));
+}
+
+TqlSymbol* TqlWithUnwinder::ExpressionType(TqlVariableReferenceNode* Expression)
+{
+    auto [Entry, New] = FExpressionTypes.try_emplace(Expression, nullptr);
+    if (New)
+        Entry->second = qlWithExpressionType(FUnit, FUses, Expression);
+    return Entry->second;
+}
+
+TqlSymbol* TqlWithUnwinder::MemberInScope(TqlStatementNode* With, TqlNode* Node, const std::string& Name)
+{
+    TqlClass* Own = qlMethodClass(FUnit, qlOutermostMethod(With));
+    const TqlNode* Below = Node;
+    for (TqlNode* N = Node->Parent(); N; Below = N, N = N->Parent()) {
+        if (IsWithStatement(N)) {
+            auto* Statement = static_cast<TqlStatementNode*>(N);
+            const std::vector<TqlVariableReferenceNode*> Written = qlWithExpressions(Statement);
+            // In the body every expression is in scope; in the header, those
+            // written before the one that holds Node.
+            size_t InScope = Written.size();
+            if (Below != BodyOf(Statement))
+                for (size_t I = 0; I < Written.size(); ++I)
+                    if (Written[I] == Below || Written[I]->IsParentOf(Node))
+                        InScope = I;
+            for (size_t I = InScope; I-- > 0;)
+                if (TqlSymbol* Type = ExpressionType(Written[I]))
+                    if (TqlSymbol* Member = Type->FindSymbol(FUnit, Own, Name))
+                        return Member;
+        }
+        if (N == With)
+            break;
+    }
+    return nullptr;
 }
 
 TqlCodeNode* TqlWithUnwinder::UnresolvedNameInBody(TqlStatementNode* With)
@@ -721,8 +782,19 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
 
 void TqlWithUnwinder::QualifyWithStatementCallback(TqlStatementNode* With)
 {
-    for (TqlVariableReferenceNode* Expression : Expressions(With)) {
+    // The statement is qualified whole or not at all: every expression is
+    // checked before any member is written after one.
+    struct TPlan {
         TResolved R;
+        std::string Prefix;
+        std::vector<TqlCodeNode*> Targets;
+        TqlCodeNode* Unreachable = nullptr;
+        bool HasMembers = false;
+    };
+    std::vector<TPlan> Plans;
+    for (TqlVariableReferenceNode* Expression : Expressions(With)) {
+        TPlan& P = Plans.emplace_back();
+        TResolved& R = P.R;
         if (!Resolve(Expression, NoLocation, R))
             return;
         if (!IsStableExpression(With, R))
@@ -733,15 +805,13 @@ void TqlWithUnwinder::QualifyWithStatementCallback(TqlStatementNode* With)
             Post(HoldsDirectives, With->GetPoint().X, With->GetPoint().Y);
             return;
         }
-        std::string Prefix = SplitExpression(Expression).Text;
+        P.Prefix = SplitExpression(Expression).Text;
         if (R.IsAsCast) {
             TqlTokenNode* First = Expression->GetFirstTokenNode(ptUnknown);
             if (!First || First == Expression->GetNode(0) || First->TokenKind() != ptRoundOpen)
-                Prefix = "(" + Prefix + ")";
+                P.Prefix = "(" + P.Prefix + ")";
         }
-        std::vector<TqlCodeNode*> Targets;
-        TqlCodeNode* Unreachable = nullptr;
-        const bool HasMembers = ForEachMemberUse(With, R.Container, [&](TqlCodeNode* Node) {
+        P.HasMembers = ForEachMemberUse(With, R.Container, [&](TqlCodeNode* Node) {
             if (!With->IsParentOf(Node) || InHeader(With, Node))
                 return;
             if (FWithMembersOnly) {
@@ -752,25 +822,38 @@ void TqlWithUnwinder::QualifyWithStatementCallback(TqlStatementNode* With)
             if (!IsIdentifierToken(Node) || Node->Modified() || IsQualified(Node))
                 return;
             if (OutOfReachQualified(With, R.Container, Node)) {
-                if (!Unreachable)
-                    Unreachable = Node;
+                if (!P.Unreachable)
+                    P.Unreachable = Node;
                 return;
             }
-            Targets.push_back(Node);
+            P.Targets.push_back(Node);
         });
+        // Written in front of a member, each name of the expression is read
+        // where the member stands: a member of the same name that this with
+        // statement, or one inside it, brings into scope would take it.
+        for (const TqlTokenNode* Name : RootNames(Expression)) {
+            TqlUsedByLocation* Use = FUses.Find(Name);
+            TqlSymbol* Meant = Use ? Use->GetUsedByList()->GetSymbol() : nullptr;
+            for (TqlCodeNode* Node : P.Targets)
+                if (TqlSymbol* Taken = MemberInScope(With, Node, Name->Code()); Taken && Taken != Meant) {
+                    Post(qlFormat(TakenAsMember, Name->Code()), With->GetPoint().X, With->GetPoint().Y);
+                    return;
+                }
+        }
+    }
+    for (const TPlan& P : Plans) {
         // Such a member stays as it is, and so does the with statement it
         // needs.
-        if (Unreachable)
-            Post(qlFormat(OutOfReach, Unreachable->Code()), Unreachable->GetPoint().X,
-                 Unreachable->GetPoint().Y);
-        for (TqlCodeNode* Node : Targets)
+        if (P.Unreachable)
+            Post(qlFormat(OutOfReach, P.Unreachable->Code()), P.Unreachable->GetPoint().X,
+                 P.Unreachable->GetPoint().Y);
+        for (TqlCodeNode* Node : P.Targets)
             if (!Node->Modified()) {
-                Node->SetCode(Prefix + "." + Node->Code());
+                Node->SetCode(P.Prefix + "." + Node->Code());
                 FChanged = true;
             }
-        if (!HasMembers)
-            Post(qlFormat(NoMembers, R.Container->GetName()), R.Location->GetX(),
-                 R.Location->GetY());
+        if (!P.HasMembers)
+            Post(qlFormat(NoMembers, P.R.Container->GetName()), P.R.Location->GetX(), P.R.Location->GetY());
     }
 }
 

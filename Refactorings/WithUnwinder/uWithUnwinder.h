@@ -46,8 +46,19 @@ private:
     // when that fails (Quiet: no finding).
     bool Resolve(TqlVariableReferenceNode* Expression, const char* NoLocationText, TResolved& R,
                  bool Quiet = false);
+    // The expression is made of names of variables, fields, properties and
+    // types (casts), with "." and "^", and indexes of such names or
+    // constants: evaluated twice, it names the same. Parts gets its names.
+    bool IsPlainReference(TqlVariableReferenceNode* Expression, std::vector<TqlCodeNode*>& Parts);
     // The expression names the same thing wherever the body evaluates it.
     bool IsStableExpression(TqlStatementNode* With, const TResolved& R);
+    // The class or record that a with-expression brings into scope (Self
+    // included); nil when the analysis does not tell it.
+    TqlSymbol* ExpressionType(TqlVariableReferenceNode* Expression);
+    // The member that Name would be taken for at Node, a leaf inside With:
+    // the first that With, or a with statement inside it around Node,
+    // brings into scope there (innermost first); nil when none does.
+    TqlSymbol* MemberInScope(TqlStatementNode* With, TqlNode* Node, const std::string& Name);
     // Every leaf below With where the analysis recorded, in this unit, a use
     // of a member of Container (ancestors included); answers whether the
     // container has members at all.
@@ -84,6 +95,7 @@ private:
         bool HasMembers = false;
     };
     std::map<TqlSymbol*, TMemberUses> FMemberUses;
+    std::map<TqlVariableReferenceNode*, TqlSymbol*> FExpressionTypes;
 };
 
 // Helpers of the with operations, open for their tests.
