@@ -27,7 +27,7 @@ const char* const NotInBlock = "With statement is not inside a routine block";
 const char* const HoldsDirectives = "With statement holds compiler directives";
 const char* const SelfOutsideMethod = "With statement over Self is not inside a method of a class the analysis knows";
 const char* const TakenAsMember = "Name, %s, would be taken as a member inside the with statement";
-const char* const ThroughEarlier = "Expression, %s, resolves through an earlier expression of the with statement";
+const char* const ThroughEarlierText = "Expression, %s, resolves through an earlier expression of the with statement";
 const char* const OutOfReach =
     "Member, %s, is protected in another unit; after the with-expression it would be out of reach";
 
@@ -600,6 +600,48 @@ bool TqlWithUnwinder::HasKnownAncestry(TqlSymbol* Container)
 // ---------------------------------------------------------------------------
 // Add Local Vars
 
+void TqlWithUnwinder::ThroughEarlier(TqlStatementNode* With,
+                                     std::map<TqlVariableReferenceNode*, std::string>& Through,
+                                     std::set<TqlVariableReferenceNode*>& Unsafe)
+{
+    const std::vector<TqlVariableReferenceNode*> Written = qlWithExpressions(With);
+    TqlClass* Own = qlMethodClass(FUnit, qlOutermostMethod(With));
+    for (size_t K = 1; K < Written.size(); ++K) {
+        std::vector<const TqlTokenNode*> Tokens;
+        qlExpressionTokens(Written[K], Tokens);
+        const std::vector<const TqlTokenNode*> Roots = RootNames(Written[K]);
+        for (size_t N = 0; N < Roots.size(); ++N) {
+            // The earlier expression, last first, whose type has a member of
+            // the name: in the header, the name is taken for that member.
+            TqlSymbol* Member = nullptr;
+            size_t By = K;
+            for (size_t J = K; J-- > 0 && !Member;)
+                if (TqlSymbol* Type = ExpressionType(Written[J]))
+                    if ((Member = Type->FindSymbol(FUnit, Own, Roots[N]->Code())))
+                        By = J;
+            if (!Member)
+                continue;
+            // Only the name the expression starts with, and only when the
+            // analysis took it for that member too, can be written after
+            // that expression; evaluated once more, the expression must name
+            // the same.
+            TqlUsedByLocation* Use = FUses.Find(Roots[N]);
+            std::vector<TqlCodeNode*> Parts;
+            if (N == 0 && Roots[N] == Tokens.front() && Use && Use->GetUsedByList()->GetSymbol() == Member &&
+                !Unsafe.count(Written[By]) &&
+                (IsPlainSelf(Written[By]) || IsPlainReference(Written[By], Parts))) {
+                const auto Earlier = Through.find(Written[By]);
+                Through[Written[K]] = (Earlier == Through.end() ? "" : Earlier->second) +
+                                      SplitExpression(Written[By]).Text + ".";
+                continue;
+            }
+            Through.erase(Written[K]);
+            Unsafe.insert(Written[K]);
+            break;
+        }
+    }
+}
+
 std::string TqlWithUnwinder::FreeVariableName(TqlStatementNode* With, const std::string& Base)
 {
     // The outermost routine around the statement holds every declaration the
@@ -645,6 +687,16 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
         Post(HoldsDirectives, With->GetPoint().X, With->GetPoint().Y);
         return;
     }
+    std::map<TqlVariableReferenceNode*, std::string> Through;
+    std::set<TqlVariableReferenceNode*> Unsafe;
+    ThroughEarlier(With, Through, Unsafe);
+    // Every expression is checked before the statement is changed: it gets
+    // all its variables or none.
+    struct TPlan {
+        TqlVariableReferenceNode* Expression;
+        std::string TypeName;
+    };
+    std::vector<TPlan> Plans;
     for (TqlVariableReferenceNode* Expression : Expressions(With)) {
         // Self needs no variable: it is one already.
         if (IsPlainSelf(Expression))
@@ -667,6 +719,11 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
         Count(Expression);
         if (Tokens <= 1)
             continue;
+        if (Unsafe.count(Expression)) {
+            Post(qlFormat(ThroughEarlierText, SplitExpression(Expression).Text), With->GetPoint().X,
+                 With->GetPoint().Y);
+            return;
+        }
         const int X = R.Location->GetX(), Y = R.Location->GetY();
         TqlSymbol* Type = R.Container;
         std::string TypeName = Type->GetName();
@@ -698,7 +755,13 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
             Post(NotInBlock, With->GetPoint().X, With->GetPoint().Y);
             return;
         }
+        Plans.push_back({Expression, TypeName});
+    }
 
+    for (const TPlan& Plan : Plans) {
+        TqlVariableReferenceNode* Expression = Plan.Expression;
+        const std::string& TypeName = Plan.TypeName;
+        TqlBlockNode* Block = With->GetBlockNode();
         const std::string VariableName = FreeVariableName(With, VariableNameFor(TypeName));
         TqlNode* Parent = With->Parent();
         int Index = With->GetIndex();
@@ -707,7 +770,11 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
         TqlJunkNode* PriorJunk =
             Index >= 1 ? dynamic_cast<TqlJunkNode*>(Parent->GetNode(Index - 1)) : nullptr;
         const TExpressionText Copied = SplitExpression(Expression);
-        const std::string Assignment = VariableName + " := " + Copied.Text + ";";
+        // Moved before the statement, a name that an earlier expression
+        // brought into scope is written after that expression.
+        const auto Prefix = Through.find(Expression);
+        const std::string Assignment =
+            VariableName + " := " + (Prefix == Through.end() ? "" : Prefix->second) + Copied.Text + ";";
         // Each new statement goes on a line of its own (the line breaks of
         // edits are written in the file's own style).
         const std::string Break = "\r\n";

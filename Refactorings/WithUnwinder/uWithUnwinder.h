@@ -77,6 +77,13 @@ private:
     // record).
     static bool HasKnownAncestry(TqlSymbol* Container);
     std::string FreeVariableName(TqlStatementNode* With, const std::string& Base);
+    // The expressions of the statement (after the first) that name what an
+    // earlier one brings into scope: Through gets, for one that starts with
+    // such a member, the text to write in front of it before the statement
+    // (that expression and "."); Unsafe gets those that cannot be written
+    // so.
+    void ThroughEarlier(TqlStatementNode* With, std::map<TqlVariableReferenceNode*, std::string>& Through,
+                        std::set<TqlVariableReferenceNode*>& Unsafe);
     void Post(const std::string& Text, int X, int Y) { FSink(Text, X, Y); }
     TqlCodeNode* FindUse(TqlUsedByLocation* Location) const;
 
