@@ -105,6 +105,21 @@ TqlStatementNode* EnclosingWith(const TqlNode* Node)
     return nullptr;
 }
 
+// The tokens of a with-expression (the parts after a "." are tokens of the
+// same reference).
+int ReferenceTokens(const TqlNode* Node)
+{
+    int Tokens = 0;
+    for (int I = 0; I < Node->Count(); ++I) {
+        const TqlNode* Child = Node->GetNode(I);
+        if (dynamic_cast<const TqlTokenNode*>(Child))
+            ++Tokens;
+        else if (!qlIsTrivia(Child))
+            Tokens += ReferenceTokens(Child);
+    }
+    return Tokens;
+}
+
 // The names of an expression that are looked up where it stands: each
 // identifier that does not follow a "." (an index, the object of a cast).
 std::vector<const TqlTokenNode*> RootNames(const TqlNode* Expression)
@@ -687,16 +702,18 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
         Post(HoldsDirectives, With->GetPoint().X, With->GetPoint().Y);
         return;
     }
+    // An expression that names a member of an earlier one is moved written
+    // after that one; where that is not sound, the statement stays as it
+    // was.
     std::map<TqlVariableReferenceNode*, std::string> Through;
     std::set<TqlVariableReferenceNode*> Unsafe;
     ThroughEarlier(With, Through, Unsafe);
-    // Every expression is checked before the statement is changed: it gets
-    // all its variables or none.
-    struct TPlan {
-        TqlVariableReferenceNode* Expression;
-        std::string TypeName;
-    };
-    std::vector<TPlan> Plans;
+    for (TqlVariableReferenceNode* Expression : Expressions(With))
+        if (Unsafe.count(Expression) && ReferenceTokens(Expression) > 1) {
+            Post(qlFormat(ThroughEarlierText, SplitExpression(Expression).Text), With->GetPoint().X,
+                 With->GetPoint().Y);
+            return;
+        }
     for (TqlVariableReferenceNode* Expression : Expressions(With)) {
         // Self needs no variable: it is one already.
         if (IsPlainSelf(Expression))
@@ -705,25 +722,9 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
         if (!Resolve(Expression, NoLocationInVardex, R))
             return;
         // Only an expression that reaches further than a plain name is worth
-        // a variable (the parts after a "." are tokens of the same reference).
-        int Tokens = 0;
-        std::function<void(TqlNode*)> Count = [&](TqlNode* Node) {
-            for (int I = 0; I < Node->Count(); ++I) {
-                TqlNode* Child = Node->GetNode(I);
-                if (dynamic_cast<TqlTokenNode*>(Child))
-                    ++Tokens;
-                else if (!qlIsTrivia(Child))
-                    Count(Child);
-            }
-        };
-        Count(Expression);
-        if (Tokens <= 1)
+        // a variable.
+        if (ReferenceTokens(Expression) <= 1)
             continue;
-        if (Unsafe.count(Expression)) {
-            Post(qlFormat(ThroughEarlierText, SplitExpression(Expression).Text), With->GetPoint().X,
-                 With->GetPoint().Y);
-            return;
-        }
         const int X = R.Location->GetX(), Y = R.Location->GetY();
         TqlSymbol* Type = R.Container;
         std::string TypeName = Type->GetName();
@@ -755,13 +756,7 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
             Post(NotInBlock, With->GetPoint().X, With->GetPoint().Y);
             return;
         }
-        Plans.push_back({Expression, TypeName});
-    }
 
-    for (const TPlan& Plan : Plans) {
-        TqlVariableReferenceNode* Expression = Plan.Expression;
-        const std::string& TypeName = Plan.TypeName;
-        TqlBlockNode* Block = With->GetBlockNode();
         const std::string VariableName = FreeVariableName(With, VariableNameFor(TypeName));
         TqlNode* Parent = With->Parent();
         int Index = With->GetIndex();
@@ -770,8 +765,6 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
         TqlJunkNode* PriorJunk =
             Index >= 1 ? dynamic_cast<TqlJunkNode*>(Parent->GetNode(Index - 1)) : nullptr;
         const TExpressionText Copied = SplitExpression(Expression);
-        // Moved before the statement, a name that an earlier expression
-        // brought into scope is written after that expression.
         const auto Prefix = Through.find(Expression);
         const std::string Assignment =
             VariableName + " := " + (Prefix == Through.end() ? "" : Prefix->second) + Copied.Text + ";";
@@ -847,21 +840,62 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
 // ---------------------------------------------------------------------------
 // Qualify
 
+std::vector<TqlCodeNode*> TqlWithUnwinder::QualifyTargets(TqlStatementNode* With, const TResolved& R,
+                                                          TqlCodeNode** Unreachable, bool* HasMembers)
+{
+    std::vector<TqlCodeNode*> Targets;
+    const bool Members = ForEachMemberUse(With, R.Container, [&](TqlCodeNode* Node) {
+        if (!With->IsParentOf(Node) || InHeader(With, Node))
+            return;
+        if (FWithMembersOnly) {
+            TqlStatementNode* Inner = EnclosingWith(Node);
+            if (!Inner || !InHeader(Inner, Node))
+                return;
+        }
+        if (!IsIdentifierToken(Node) || Node->Modified() || IsQualified(Node))
+            return;
+        if (Unreachable && OutOfReachQualified(With, R.Container, Node)) {
+            if (!*Unreachable)
+                *Unreachable = Node;
+            return;
+        }
+        Targets.push_back(Node);
+    });
+    if (HasMembers)
+        *HasMembers = Members;
+    return Targets;
+}
+
+const TqlTokenNode* TqlWithUnwinder::CapturedName(TqlStatementNode* With)
+{
+    for (TqlVariableReferenceNode* Expression : Expressions(With)) {
+        TResolved R;
+        if (!Resolve(Expression, NoLocation, R, true))
+            return nullptr;
+        const std::vector<TqlCodeNode*> Targets = QualifyTargets(With, R, nullptr, nullptr);
+        for (const TqlTokenNode* Name : RootNames(Expression)) {
+            TqlUsedByLocation* Use = FUses.Find(Name);
+            TqlSymbol* Meant = Use ? Use->GetUsedByList()->GetSymbol() : nullptr;
+            for (TqlCodeNode* Node : Targets)
+                if (TqlSymbol* Taken = MemberInScope(With, Node, Name->Code()); Taken && Taken != Meant)
+                    return Name;
+        }
+    }
+    return nullptr;
+}
+
 void TqlWithUnwinder::QualifyWithStatementCallback(TqlStatementNode* With)
 {
-    // The statement is qualified whole or not at all: every expression is
-    // checked before any member is written after one.
-    struct TPlan {
-        TResolved R;
-        std::string Prefix;
-        std::vector<TqlCodeNode*> Targets;
-        TqlCodeNode* Unreachable = nullptr;
-        bool HasMembers = false;
-    };
-    std::vector<TPlan> Plans;
+    // Written in front of a member, each name of an expression is read where
+    // the member stands: when a member of the same name that this with
+    // statement, or one inside it, brings into scope would take it, the
+    // statement stays as it was.
+    if (const TqlTokenNode* Name = CapturedName(With)) {
+        Post(qlFormat(TakenAsMember, Name->Code()), With->GetPoint().X, With->GetPoint().Y);
+        return;
+    }
     for (TqlVariableReferenceNode* Expression : Expressions(With)) {
-        TPlan& P = Plans.emplace_back();
-        TResolved& R = P.R;
+        TResolved R;
         if (!Resolve(Expression, NoLocation, R))
             return;
         if (!IsStableExpression(With, R))
@@ -872,55 +906,28 @@ void TqlWithUnwinder::QualifyWithStatementCallback(TqlStatementNode* With)
             Post(HoldsDirectives, With->GetPoint().X, With->GetPoint().Y);
             return;
         }
-        P.Prefix = SplitExpression(Expression).Text;
+        std::string Prefix = SplitExpression(Expression).Text;
         if (R.IsAsCast) {
             TqlTokenNode* First = Expression->GetFirstTokenNode(ptUnknown);
             if (!First || First == Expression->GetNode(0) || First->TokenKind() != ptRoundOpen)
-                P.Prefix = "(" + P.Prefix + ")";
+                Prefix = "(" + Prefix + ")";
         }
-        P.HasMembers = ForEachMemberUse(With, R.Container, [&](TqlCodeNode* Node) {
-            if (!With->IsParentOf(Node) || InHeader(With, Node))
-                return;
-            if (FWithMembersOnly) {
-                TqlStatementNode* Inner = EnclosingWith(Node);
-                if (!Inner || !InHeader(Inner, Node))
-                    return;
-            }
-            if (!IsIdentifierToken(Node) || Node->Modified() || IsQualified(Node))
-                return;
-            if (OutOfReachQualified(With, R.Container, Node)) {
-                if (!P.Unreachable)
-                    P.Unreachable = Node;
-                return;
-            }
-            P.Targets.push_back(Node);
-        });
-        // Written in front of a member, each name of the expression is read
-        // where the member stands: a member of the same name that this with
-        // statement, or one inside it, brings into scope would take it.
-        for (const TqlTokenNode* Name : RootNames(Expression)) {
-            TqlUsedByLocation* Use = FUses.Find(Name);
-            TqlSymbol* Meant = Use ? Use->GetUsedByList()->GetSymbol() : nullptr;
-            for (TqlCodeNode* Node : P.Targets)
-                if (TqlSymbol* Taken = MemberInScope(With, Node, Name->Code()); Taken && Taken != Meant) {
-                    Post(qlFormat(TakenAsMember, Name->Code()), With->GetPoint().X, With->GetPoint().Y);
-                    return;
-                }
-        }
-    }
-    for (const TPlan& P : Plans) {
+        TqlCodeNode* Unreachable = nullptr;
+        bool HasMembers = false;
+        const std::vector<TqlCodeNode*> Targets = QualifyTargets(With, R, &Unreachable, &HasMembers);
         // Such a member stays as it is, and so does the with statement it
         // needs.
-        if (P.Unreachable)
-            Post(qlFormat(OutOfReach, P.Unreachable->Code()), P.Unreachable->GetPoint().X,
-                 P.Unreachable->GetPoint().Y);
-        for (TqlCodeNode* Node : P.Targets)
+        if (Unreachable)
+            Post(qlFormat(OutOfReach, Unreachable->Code()), Unreachable->GetPoint().X,
+                 Unreachable->GetPoint().Y);
+        for (TqlCodeNode* Node : Targets)
             if (!Node->Modified()) {
-                Node->SetCode(P.Prefix + "." + Node->Code());
+                Node->SetCode(Prefix + "." + Node->Code());
                 FChanged = true;
             }
-        if (!P.HasMembers)
-            Post(qlFormat(NoMembers, P.R.Container->GetName()), P.R.Location->GetX(), P.R.Location->GetY());
+        if (!HasMembers)
+            Post(qlFormat(NoMembers, R.Container->GetName()), R.Location->GetX(),
+                 R.Location->GetY());
     }
 }
 

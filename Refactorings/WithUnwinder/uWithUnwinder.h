@@ -65,6 +65,15 @@ private:
     bool ForEachMemberUse(TqlStatementNode* With, TqlSymbol* Container,
                           const std::function<void(TqlCodeNode*)>& Visit);
     bool HasUnqualifiedMemberUse(TqlStatementNode* With, const TResolved& R);
+    // The member names inside With that Qualify writes R's expression in
+    // front of. With Unreachable, one that would be out of reach so is left
+    // out and the first such given; HasMembers (when given) gets whether
+    // the type has members at all.
+    std::vector<TqlCodeNode*> QualifyTargets(TqlStatementNode* With, const TResolved& R,
+                                             TqlCodeNode** Unreachable, bool* HasMembers);
+    // A name of one of With's expressions that a member would take at a
+    // place where Qualify writes the expression; nil when none.
+    const TqlTokenNode* CapturedName(TqlStatementNode* With);
     // The member used at Node is a protected one of another unit's class,
     // which the bare name inside the with statement reaches, but which
     // written after the expression is out of reach (the method's own class
