@@ -93,6 +93,9 @@ const struct TCase {
     // A private member of another unit's class hides nothing: the body's
     // name is the ancestor's public member, written after the expression.
     {"with_qualify_private_above", TOp::QualifyAll, true},
+    // Through an object of the method's own class, a protected member of
+    // another unit's class is in reach, and qualified.
+    {"with_qualify_protected_own", TOp::QualifyAll, true},
 };
 
 // Runs the case's operation; lays out the sources in Work's "before" and
