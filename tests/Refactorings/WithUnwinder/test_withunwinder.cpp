@@ -65,6 +65,7 @@ const struct TCase {
     {"with_qualify_messages", TOp::QualifyAll, false},
     {"with_add_visible", TOp::AddLocalVars, false},
     {"with_remove_unknown_ancestor", TOp::Remove, false},
+    {"with_remove_interface", TOp::Remove, false},
     {"with_remove_case", TOp::Remove, true},
     {"with_remove_headers", TOp::Remove, true},
     {"with_add_expression_forms", TOp::AddLocalVars, true},
