@@ -355,7 +355,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A library folder's include file includes another from a folder of
         // its own, which defines the symbol that picks a body.
         TRenameCase{"rename_include_library", "UWidgets.TWidget.FWidth", "FSize", ""},
-        TRenameCase{"rename_include_library", "UWidgets.Framed", "Bracketed", ""}));
+        TRenameCase{"rename_include_library", "UWidgets.Framed", "Bracketed", ""},
+        // An include file in a folder on no search path includes another
+        // from beside it.
+        TRenameCase{"rename_include_nested", "UPanels.Framed", "Bracketed", ""}));
 
 // Forms that {$R Name.dfm} names (quoted, in a sub-folder) and a binary form
 // of a unit's name that the program streams with no {$R}: a property, a
