@@ -67,6 +67,28 @@ TEST(Bindings, MethodResolutionClauseNamesWhatItNames)
     EXPECT_EQ(UsePlaces(Method(Tally, "Plus", 1)), "16:30 34:18h");
 }
 
+// A clause that names a method the interface lacks: the name is noted
+// unresolved, never taken for a routine of that name the unit declares.
+TEST(Bindings, ClauseNamingAMethodTheInterfaceLacksBindsNothing)
+{
+    TFixtureUnit Fx;
+    Fx.Analyze("Fixture.pas", "unit Fixture;\n\ninterface\n\n"
+                              "procedure Clear;\n\ntype\n"
+                              "  ICounter = interface\n    procedure Reset;\n  end;\n\n"
+                              "  TTally = class(TInterfacedObject, ICounter)\n  public\n"
+                              "    procedure Reset;\n"
+                              "    procedure ICounter.Clear = ResetCounter;\n" // 15
+                              "    procedure ResetCounter;\n  end;\n\n"
+                              "implementation\n\n"
+                              "procedure Clear;\nbegin\nend;\n\n"          // 21
+                              "procedure TTally.Reset;\nbegin\nend;\n\n"
+                              "procedure TTally.ResetCounter;\nbegin\nend;\n\nend.\n");
+    EXPECT_EQ(Fx.Messages(), "");
+    EXPECT_EQ(Fx.Unit->GetUnresolvedNames().count("CLEAR"), 1u);
+    EXPECT_EQ(UsePlaces(Fx.Find("Clear")), "21:11h");
+    EXPECT_EQ(UsePlaces(Method(Fx.Find("TTally"), "ResetCounter")), "15:32 29:18h");
+}
+
 // "inherited Name" searches the ancestors only: over one the analysis did
 // not find (Classes is not on the path), the name stays unresolved rather
 // than bound to the caller's own member. A bare "inherited" there still

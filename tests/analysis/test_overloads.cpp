@@ -394,6 +394,8 @@ TEST(Overloads, CallBindsToTheOverloadThatTakesItsArgumentsNearest)
         {"Draw(Form);", "Draw", "1? 1?"}, // its ancestors are not known
         {"Fill(Shaped);", "Fill", "1 0"},
         {"Fill(Polygonal);", "Fill", "0 1"},
+        // Of ancestors not known, a class is still nearer than an array of one.
+        {"Pick(Form);", "Pick", "1 0"},
         // A place every overload gives the same type decides nothing.
         {"if InSet(Wide, ['a'..'z']) then Exit;", "InSet", "0 1"},
         {"if InSet(Ch, ['a']) then Exit;", "InSet", "1 0"},
@@ -415,6 +417,7 @@ TEST(Overloads, CallBindsToTheOverloadThatTakesItsArgumentsNearest)
         "procedure PutWide(C: WideChar); overload;\nprocedure PutWide(const S: string); overload;\n"
         "procedure Draw(S: TShape); overload;\nprocedure Draw(P: TPolygon); overload;\n"
         "procedure Fill(const S: IShape); overload;\nprocedure Fill(const P: IPolygon); overload;\n"
+        "procedure Pick(S: TShape); overload;\nprocedure Pick(const A: array of TObject); overload;\n"
         "function InSet(C: AnsiChar; const S: TCharSet): Boolean; overload;\n"
         "function InSet(C: WideChar; const S: TCharSet): Boolean; overload;\n"
         "procedure Split(N: Integer; var W: Word); overload;\n"
@@ -429,6 +432,7 @@ TEST(Overloads, CallBindsToTheOverloadThatTakesItsArgumentsNearest)
         "procedure Draw(S: TShape);\nbegin\nend;\n\nprocedure Draw(P: TPolygon);\nbegin\nend;\n\n"
         "procedure Fill(const S: IShape);\nbegin\nend;\n\n"
         "procedure Fill(const P: IPolygon);\nbegin\nend;\n\n"
+        "procedure Pick(S: TShape);\nbegin\nend;\n\nprocedure Pick(const A: array of TObject);\nbegin\nend;\n\n"
         "function InSet(C: AnsiChar; const S: TCharSet): Boolean;\nbegin\n  Result := C in S;\nend;\n\n"
         "function InSet(C: WideChar; const S: TCharSet): Boolean;\nbegin\n"
         "  Result := (Ord(C) < 256) and (Char(C) in S);\nend;\n\n"
@@ -526,6 +530,7 @@ TEST(Overloads, CallThatFitsNoVisibleOverloadBindsToNone)
         {"Put(R);", "Put", "0 0", true},
         {"Put(1, 'one');", "Put", "0 0", true},
         {"Put(Count);", "Put", "1 0", false},
+        {"Put(Twice);", "Put", "1? 1?", false}, // called: its parameters have defaults
         {"Put(Lines.Count);", "Put", "1? 1?", false},
         // What Abs and Succ give follows what they are given.
         {"Put(Abs(Count));", "Put", "1? 1?", false},
@@ -543,10 +548,12 @@ TEST(Overloads, CallThatFitsNoVisibleOverloadBindsToNone)
                     "procedure Tag(const T: TTag); overload;\n"
                     "procedure Flip(var R: TRec); overload; external 'flip.dll';\n"
                     "procedure Plain(var R: TRec);\n"
+                    "function Twice(N: Integer = 1): Integer;\n"
                     "procedure Put(Value: Integer); overload;\n"
                     "procedure Put(const S: string); overload;\n",
                     "function NtoLE(var R: TRec): LongWord;\nbegin\n  Result := R.A;\nend;\n\n"
                     "procedure Plain(var R: TRec);\nbegin\n  R.A := 0;\nend;\n\n"
+                    "function Twice(N: Integer): Integer;\nbegin\n  Result := N * 2;\nend;\n\n"
                     "procedure Store(const R: TRec);\nbegin\nend;\n\n"
                     "procedure Tag(const T: TTag);\nbegin\nend;\n\n"
                     "procedure Tally(N: Integer);\nbegin\nend;\n\n"

@@ -347,6 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRenameCase{"rename_form_member", "UBtn.TMyBtn.Caption", "Title", "UComp2.dfm 1:3 SymbolRenamer: Property, Caption, is written for B1 (TMyBtn) in"},
         TRenameCase{"rename_form_member", "UBtn.TBtnStyle.Bold", "Heavy", "UComp2.dfm 1:4 SymbolRenamer: Property, Bold, is written for B1 (TMyBtn) in"},
         TRenameCase{"rename_form_member", "UBig.TBigBtn.Level", "Depth", "UComp2.dfm 1:16 SymbolRenamer: Property, Level, is written for B2 (TBigBtn) in"},
+        // Box1's Shape is declared TShape and may hold a TFancyShape.
+        TRenameCase{"rename_form_member", "UBig.TFancyShape.Level", "Depth", "UComp2.dfm 1:19 SymbolRenamer: Property, Level, may be written for Box1 (TCanvasBox) in"},
         TRenameCase{"rename_form_member", "UBtn.TMyCol.Width", "Size", "UComp2.dfm 1:8 SymbolRenamer: Property, Width, is written for an item of B1.Columns in"},
         TRenameCase{"rename_form_member", "UBtn.TMyBtn.Columns", "Cols", "UComp2.dfm 1:6 SymbolRenamer: Property, Columns, is written for B1 (TMyBtn) in"},
         TRenameCase{"rename_form_member", "UComp2.TComp2.B1Click", "B1Press", "UComp2.dfm, which is not changed"},
@@ -355,7 +357,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A library folder's include file includes another from a folder of
         // its own, which defines the symbol that picks a body.
         TRenameCase{"rename_include_library", "UWidgets.TWidget.FWidth", "FSize", ""},
-        TRenameCase{"rename_include_library", "UWidgets.Framed", "Bracketed", ""}));
+        TRenameCase{"rename_include_library", "UWidgets.Framed", "Bracketed", ""},
+        // An include file in a folder on no search path includes another
+        // from beside it.
+        TRenameCase{"rename_include_nested", "UPanels.Framed", "Bracketed", ""}));
 
 // Forms that {$R Name.dfm} names (quoted, in a sub-folder) and a binary form
 // of a unit's name that the program streams with no {$R}: a property, a

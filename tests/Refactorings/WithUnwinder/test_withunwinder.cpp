@@ -65,6 +65,7 @@ const struct TCase {
     {"with_qualify_messages", TOp::QualifyAll, false},
     {"with_add_visible", TOp::AddLocalVars, false},
     {"with_remove_unknown_ancestor", TOp::Remove, false},
+    {"with_remove_interface", TOp::Remove, false},
     {"with_remove_case", TOp::Remove, true},
     {"with_remove_headers", TOp::Remove, true},
     {"with_add_expression_forms", TOp::AddLocalVars, true},
@@ -102,6 +103,9 @@ const struct TCase {
     // is moved before the statement written after that one, or, where that
     // is not sound, the statement stays as it was.
     {"with_add_through", TOp::AddLocalVars, true},
+    // Through an object of the method's own class, a protected member of
+    // another unit's class is in reach, and qualified.
+    {"with_qualify_protected_own", TOp::QualifyAll, true},
 };
 
 // Runs the case's operation; lays out the sources in Work's "before" and

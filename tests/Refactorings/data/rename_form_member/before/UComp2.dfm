@@ -15,4 +15,7 @@ object Comp2: TComp2
     Hint = 'Big'
     Level = 3
   end
+  object Box1: TCanvasBox
+    Shape.Level = 3
+  end
 end

@@ -10,6 +10,7 @@ type
   published
     B1: TMyBtn;
     B2: TBigBtn;
+    Box1: TCanvasBox;
     procedure B1Click(Sender: TObject);
   end;
 
