@@ -5,11 +5,13 @@
 #include "Refactorings/uqlRefactorNodes.h"
 #include "model/uqlClasses.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -178,11 +180,6 @@ int SourceFileIndex(const std::string& FileName)
     TqlFileNameList* Files = gqlProject ? gqlProject->GetFileNames() : nullptr;
     TqlSourceFile* File = Files && !FileName.empty() ? Files->Find(FileName) : nullptr;
     return File ? File->GetFileIndex() : -1;
-}
-
-TqlOutputFault FaultAt(const std::string& Text, const std::string& FileName, int X, int Y)
-{
-    return {Text, SourceFileIndex(FileName), X, Y};
 }
 
 bool IsWordChar(char C)
@@ -495,17 +492,59 @@ std::set<std::string> SameDoubt(IqlProject* Trial, const std::string& FileName, 
     return Result;
 }
 
-} // namespace
-
-bool qlFindOutputFault(const std::vector<TqlOutputText>& Outputs, TqlOutputFault& Fault,
-                       const std::string& OldName, const std::string& NewName)
+// Where the output leaves Name unresolved: the first identifier Name in a
+// statement of the file's text at which Trial's analysis recorded no use.
+// Answers the name as the output writes it; false when there is none (a
+// name in a declaration, for one).
+bool LocateUnresolved(IqlProject* Trial, const std::string& FileName, const std::string& Name, int& X, int& Y,
+                      std::string& Written)
 {
-    Ref<IqlTrialProjects> Maker = Supports<IqlTrialProjects>(gqlProject);
-    if (Outputs.empty() || !Maker)
+    const TUnitText Text = ReadUnitText(Trial, UnitOfFile(Trial, FileName), FileName);
+    if (!Text.Tree)
         return false;
-    const TDigest Before = DigestOf(gqlProject.get());
-    const std::map<std::string, TSourceDoubts> SourceDoubts = SourceDoubtsOf(gqlProject.get(), Outputs);
+    TqlTokenNode* Found = nullptr;
+    ForEachToken(Text.Tree.get(), [&](TqlTokenNode* Token) {
+        if (Found || Token->TokenKind() != ptIdentifier || !qlSameText(Token->Code(), Name) || Text.UseAt(Token))
+            return;
+        for (TqlNode* N = Token->Parent(); N; N = N->Parent())
+            if (dynamic_cast<TqlStatementNode*>(N)) {
+                Found = Token;
+                return;
+            }
+    });
+    if (!Found)
+        return false;
+    X = Found->GetPoint().X;
+    Y = Found->GetPoint().Y;
+    Written = Found->Code();
+    return true;
+}
 
+// What the analysis of the sources is compared with: its digest, and the
+// doubts of the with statements over unknown types in the files that the
+// outputs replace.
+struct TBaseline {
+    TDigest Before;
+    std::map<std::string, TSourceDoubts> SourceDoubts;
+};
+
+TBaseline BaselineOf(const std::vector<TqlOutputText>& Outputs)
+{
+    return {DigestOf(gqlProject.get()), SourceDoubtsOf(gqlProject.get(), Outputs)};
+}
+
+// One analysis of the sources with Outputs in their place: every fault it
+// shows, in the order the check names them (messages, then names left
+// unresolved, then overrides), or only the first. Each fault names the file
+// it lies in (FileName, "" when it lies in none) and its place in that
+// file's text as the output has it.
+void CollectFaults(IqlTrialProjects* Maker, const TBaseline& Base, const std::vector<TqlOutputText>& Outputs,
+                   const std::string& OldName, const std::string& NewName, bool FirstOnly,
+                   std::vector<TqlOutputFault>& Faults)
+{
+    auto Add = [&](const std::string& Reason, const std::string& FileName, int X, int Y) {
+        Faults.push_back({"The output was not written: " + Reason, SourceFileIndex(FileName), X, Y, FileName, Reason});
+    };
     std::vector<std::pair<std::string, std::string>> Texts;
     std::vector<std::pair<std::string, std::string>> Renamed;
     for (const TqlOutputText& O : Outputs) {
@@ -514,6 +553,7 @@ bool qlFindOutputFault(const std::vector<TqlOutputText>& Outputs, TqlOutputFault
             Renamed.emplace_back(qlExtractFileName(O.NewFileName), O.FileName);
     }
     TDigest After;
+    std::vector<TqlOutputFault> Unresolved;
     {
         const Ref<IqlProject> Trial = Maker->CreateTrialProject();
         const TTrialScope Scope(Trial);
@@ -521,31 +561,47 @@ bool qlFindOutputFault(const std::vector<TqlOutputText>& Outputs, TqlOutputFault
         try {
             Trial->Analyze(true);
         } catch (const std::exception& E) {
-            Fault = {std::string("The output was not written: its analysis failed: ") + E.what(), -1, 0, 0};
-            return true;
+            Faults.push_back({std::string("The output was not written: its analysis failed: ") + E.what(), -1, 0, 0,
+                              "", std::string("its analysis failed: ") + E.what()});
+            return;
         }
         After = DigestOf(Trial.get());
-        // Names that now carry the doubt of a with statement over an
-        // unknown type, which other names carried there in the sources,
-        // are no new fault.
-        for (auto& [File, Names] : After.Unresolved) {
-            const auto Doubts = SourceDoubts.find(File);
-            if (Doubts == SourceDoubts.end())
-                continue;
-            const auto Was = Before.Unresolved.find(File);
+        // A name resolved in the sources and left unresolved by the output;
+        // names that now carry the doubt of a with statement over an unknown
+        // type, which other names carried there in the sources, are no new
+        // fault.
+        for (const auto& [File, Names] : After.Unresolved) {
+            const auto Was = Base.Before.Unresolved.find(File);
             std::map<std::string, std::string> New;
             for (const auto& [Key, Name] : Names)
-                if (Was == Before.Unresolved.end() || !Was->second.count(Key))
+                if (Was == Base.Before.Unresolved.end() ||
+                    !(Was->second.count(Key) || (!OldName.empty() && qlSameText(Name, NewName) &&
+                                                 Was->second.count(qlSameTextKey(OldName)))))
                     New.emplace(Key, Name);
-            if (!New.empty())
+            if (New.empty())
+                continue;
+            if (const auto Doubts = Base.SourceDoubts.find(File); Doubts != Base.SourceDoubts.end())
                 for (const std::string& Key : SameDoubt(Trial.get(), File, Doubts->second, New))
-                    Names.erase(Key);
+                    New.erase(Key);
+            for (const auto& [Key, Name] : New) {
+                int X = 1, Y = 1;
+                std::string Written = Name;
+                if (!LocateUnresolved(Trial.get(), File, Name, X, Y, Written))
+                    for (const TqlOutputText& O : Outputs)
+                        if (O.FileName == File)
+                            FirstWord(O.Text, Name, X, Y);
+                Unresolved.push_back({"", -1, X, Y, File, Written + " no longer resolves in it."});
+                if (FirstOnly)
+                    break;
+            }
+            if (FirstOnly && !Unresolved.empty())
+                break;
         }
     }
 
     // A message the sources did not have.
     std::map<std::pair<std::string, std::string>, int> Had;
-    for (const TMessageSeen& M : Before.Messages)
+    for (const TMessageSeen& M : Base.Before.Messages)
         ++Had[{M.FileName, M.Text}];
     for (const TMessageSeen& M : After.Messages) {
         // As it stands, or as the sources said it before the rename.
@@ -556,37 +612,185 @@ bool qlFindOutputFault(const std::vector<TqlOutputText>& Outputs, TqlOutputFault
             --*Left;
             continue;
         }
-        Fault = FaultAt("The output was not written: its analysis says \"" + M.Text +
-                            "\", which that of the sources did not.",
-                        M.FileName, M.X, M.Y);
-        return true;
+        Add("its analysis says \"" + M.Text + "\", which that of the sources did not.", M.FileName, M.X, M.Y);
+        if (FirstOnly)
+            return;
     }
-    // A name resolved in the sources and left unresolved by the output.
-    for (const auto& [File, Names] : After.Unresolved) {
-        const auto Was = Before.Unresolved.find(File);
-        for (const auto& [Key, Name] : Names)
-            if (Was == Before.Unresolved.end() ||
-                !(Was->second.count(Key) ||
-                  (!OldName.empty() && qlSameText(Name, NewName) && Was->second.count(qlSameTextKey(OldName))))) {
-                int X = 1, Y = 1;
-                for (const TqlOutputText& O : Outputs)
-                    if (O.FileName == File)
-                        FirstWord(O.Text, Name, X, Y);
-                Fault = FaultAt("The output was not written: " + Name + " no longer resolves in it.", File, X, Y);
-                return true;
-            }
+    for (const TqlOutputFault& U : Unresolved) {
+        Add(U.Reason, U.FileName, U.X, U.Y);
+        if (FirstOnly)
+            return;
     }
     // An override that no longer finds what it overrode.
-    for (const auto& [Key, Claim] : Before.Claims) {
+    for (const auto& [Key, Claim] : Base.Before.Claims) {
         if (!Claim.Found)
             continue;
         const auto Now = After.Claims.find(Key);
         if (Now != After.Claims.end() && !Now->second.Found) {
-            Fault = FaultAt("The output was not written: " + Now->second.Name +
-                                " would no longer override a method of an ancestor.",
-                            Now->second.FileName, Now->second.X, Now->second.Y);
-            return true;
+            Add(Now->second.Name + " would no longer override a method of an ancestor.", Now->second.FileName,
+                Now->second.X, Now->second.Y);
+            if (FirstOnly)
+                return;
         }
     }
-    return false;
+}
+
+// The analyses that sorting the outputs of a command may take: one finds
+// the units whose outputs hold faults, one confirms what stands once they
+// are taken back, and one more is granted for a unit whose output only
+// fails once another's is taken back.
+constexpr int MaxUnitAnalyses = 3;
+
+int GOutputAnalyses = 0;
+
+} // namespace
+
+bool qlFindOutputFault(const std::vector<TqlOutputText>& Outputs, TqlOutputFault& Fault,
+                       const std::string& OldName, const std::string& NewName)
+{
+    Ref<IqlTrialProjects> Maker = Supports<IqlTrialProjects>(gqlProject);
+    if (Outputs.empty() || !Maker)
+        return false;
+    std::vector<TqlOutputFault> Faults;
+    ++GOutputAnalyses;
+    CollectFaults(Maker.get(), BaselineOf(Outputs), Outputs, OldName, NewName, true, Faults);
+    if (Faults.empty())
+        return false;
+    Fault = Faults.front();
+    return true;
+}
+
+TqlOutputVerdict qlFindUnitFaults(const std::vector<TqlOutputText>& Outputs)
+{
+    TqlOutputVerdict Verdict;
+    Ref<IqlTrialProjects> Maker = Supports<IqlTrialProjects>(gqlProject);
+    if (Outputs.empty() || !Maker)
+        return Verdict;
+    const TBaseline Base = BaselineOf(Outputs);
+    std::vector<TqlOutputText> Kept = Outputs;
+    while (!Kept.empty()) {
+        std::vector<TqlOutputFault> Faults;
+        ++Verdict.Analyses;
+        ++GOutputAnalyses;
+        CollectFaults(Maker.get(), Base, Kept, "", "", false, Faults);
+        if (Faults.empty())
+            break;
+        auto Kept_ = [&](const std::string& FileName) {
+            return std::any_of(Kept.begin(), Kept.end(),
+                               [&](const TqlOutputText& O) { return !FileName.empty() && O.FileName == FileName; });
+        };
+        // A fault that no output holds (the analysis failed, a message in a
+        // file no output replaces) cannot be taken back with a unit; nor can
+        // one that is still there after the analyses granted.
+        const auto Stray = std::find_if(Faults.begin(), Faults.end(),
+                                        [&](const TqlOutputFault& F) { return !Kept_(F.FileName); });
+        if (Stray != Faults.end() || Verdict.Analyses == MaxUnitAnalyses) {
+            Verdict.Refused = true;
+            Verdict.Fault = Stray != Faults.end() ? *Stray : Faults.front();
+            Verdict.LeftOut.clear();
+            return Verdict;
+        }
+        std::set<std::string> Out;
+        for (const TqlOutputFault& F : Faults)
+            if (Out.insert(F.FileName).second)
+                Verdict.LeftOut.push_back(F);
+        std::erase_if(Kept, [&](const TqlOutputText& O) { return Out.count(O.FileName) > 0; });
+    }
+    return Verdict;
+}
+
+int qlOutputCheckAnalyses() { return GOutputAnalyses; }
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& Text)
+{
+    std::vector<std::string> Lines;
+    size_t Start = 0;
+    while (Start < Text.size()) {
+        size_t End = Text.find('\n', Start);
+        if (End == std::string::npos)
+            End = Text.size();
+        size_t Stop = End;
+        if (Stop > Start && Text[Stop - 1] == '\r')
+            --Stop;
+        Lines.push_back(Text.substr(Start, Stop - Start));
+        Start = End + 1;
+    }
+    return Lines;
+}
+
+} // namespace
+
+int qlSourceLineOf(const std::string& Source, const std::string& Output, int Line, bool& Same)
+{
+    Same = false;
+    const std::vector<std::string> A = LinesOf(Source), B = LinesOf(Output);
+    const int NA = int(A.size()), NB = int(B.size());
+    const int Wanted = std::clamp(Line - 1, 0, std::max(0, NB - 1));
+    // Anchors: lines that each text holds exactly once, kept where they
+    // come in the same order in both (the longest such run).
+    std::unordered_map<std::string_view, std::pair<int, int>> InA;  // times, index
+    for (int I = 0; I < NA; ++I) {
+        auto& C = InA[A[size_t(I)]];
+        ++C.first;
+        C.second = I;
+    }
+    std::unordered_map<std::string_view, int> InB;
+    for (const std::string& L : B)
+        ++InB[L];
+    std::vector<std::pair<int, int>> Pairs;  // (index in B, index in A)
+    for (int J = 0; J < NB; ++J) {
+        const auto C = InA.find(B[size_t(J)]);
+        if (C != InA.end() && C->second.first == 1 && InB[B[size_t(J)]] == 1)
+            Pairs.emplace_back(J, C->second.second);
+    }
+    std::vector<int> Tails, Prev(Pairs.size(), -1);
+    for (int P = 0; P < int(Pairs.size()); ++P) {
+        const auto At = std::lower_bound(Tails.begin(), Tails.end(), Pairs[size_t(P)].second,
+                                         [&](int T, int V) { return Pairs[size_t(T)].second < V; });
+        if (At != Tails.begin())
+            Prev[size_t(P)] = *(At - 1);
+        if (At == Tails.end())
+            Tails.push_back(P);
+        else
+            *At = P;
+    }
+    // The anchors around the wanted line (the ends of the texts when none).
+    int IA = -1, JA = -1, IB = NA, JB = NB;
+    for (int P = Tails.empty() ? -1 : Tails.back(); P >= 0; P = Prev[size_t(P)]) {
+        const auto [J, I] = Pairs[size_t(P)];
+        if (J <= Wanted) {
+            IA = I;
+            JA = J;
+            break;
+        }
+        IB = I;
+        JB = J;
+    }
+    // From either anchor, the lines that read the same in both.
+    int I = IA, J = JA;
+    while (J < Wanted && I + 1 < IB && A[size_t(I + 1)] == B[size_t(J + 1)]) {
+        ++I;
+        ++J;
+    }
+    if (J == Wanted) {
+        Same = true;
+        return I + 1;
+    }
+    int K = IB, L = JB;
+    while (L > Wanted + 1 && K - 1 > IA && A[size_t(K - 1)] == B[size_t(L - 1)]) {
+        --K;
+        --L;
+    }
+    if (L == Wanted + 1 && K - 1 > IA && A[size_t(K - 1)] == B[size_t(Wanted)]) {
+        Same = true;
+        return K;
+    }
+    // A line the output changed: where as many lines stand between the
+    // anchors in both texts, the line at the same distance; else the first
+    // line after the run that both share.
+    if (JB - JA == IB - IA)
+        return IA + (Wanted - JA) + 1;
+    return std::clamp(I + 2, 1, std::max(1, NA));
 }

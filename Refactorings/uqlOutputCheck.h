@@ -19,12 +19,16 @@ struct TqlOutputText {
 
 // Why an output must not be written, and the first place that shows it:
 // FileIndex in the project's own file list (-1 when the file is not there),
-// X and Y in the output's text.
+// X and Y in the output's text. FileName is that file's full name ("" when
+// the fault lies in no file); Reason says the fault without the words on
+// what was not written.
 struct TqlOutputFault {
     std::string Text;
     int FileIndex = -1;
     int X = 0;
     int Y = 0;
+    std::string FileName;
+    std::string Reason;
 };
 
 // Analyses the sources with Outputs in place and answers the first of:
@@ -43,3 +47,36 @@ struct TqlOutputFault {
 // the sources' same with statement already left names unresolved.
 bool qlFindOutputFault(const std::vector<TqlOutputText>& Outputs, TqlOutputFault& Fault,
                        const std::string& OldName = "", const std::string& NewName = "");
+
+// What the last check lets stand of the outputs of a command that edits
+// unit by unit (the with commands, the sweep).
+struct TqlOutputVerdict {
+    // The outputs to take back, each with the first fault that its own text
+    // shows (FileName is the output's); the others stand.
+    std::vector<TqlOutputFault> LeftOut;
+    // Nothing may be written: a fault that no single output holds (the
+    // analysis failed, a message in a file that no output replaces), or
+    // faults still found once the analyses granted are spent. Fault is the
+    // first such.
+    bool Refused = false;
+    TqlOutputFault Fault;
+    // The analyses of the project that the answer took.
+    int Analyses = 0;
+};
+
+// Sorts the outputs of a command that edits unit by unit: one analysis with
+// all of them in place finds every output that holds a fault of its own,
+// and those are taken back; another analysis confirms what stands. An edit
+// of one unit's statements changes no other unit's analysis, but an edit of
+// a uses clause may; an output that fails only once another is taken back
+// is taken back in turn by a third analysis at most. Without a fault this
+// costs one analysis, as qlFindOutputFault does.
+TqlOutputVerdict qlFindUnitFaults(const std::vector<TqlOutputText>& Outputs);
+
+// The analyses that the last check has made in this process.
+int qlOutputCheckAnalyses();
+
+// The line (from 1) of Source that line Line of Output stands for, where
+// Output is Source with some lines edited, added or dropped; Same tells
+// whether the two lines read the same.
+int qlSourceLineOf(const std::string& Source, const std::string& Output, int Line, bool& Same);

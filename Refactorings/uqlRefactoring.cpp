@@ -110,6 +110,12 @@ TqlProgramLauncher& ProgramLauncher()
     return Launcher;
 }
 
+TqlWrittenUnitHook& WrittenUnitHook()
+{
+    static TqlWrittenUnitHook Hook;
+    return Hook;
+}
+
 template <class T, class F>
 T* FindLeaf(TqlNode* Node, const TqlCodeLocation* Location, F&& Accept)
 {
@@ -241,11 +247,13 @@ bool TqlRefactoring::HoldsFiles(const std::string& Folder)
     return false;
 }
 
-void TqlRefactoring::PostNote(const std::string& Text)
+void TqlRefactoring::PostNote(const std::string& Text) { PostFinding(Text, -1, 0, 0); }
+
+void TqlRefactoring::PostFinding(const std::string& Text, int FileIndex, int X, int Y)
 {
     if (gqlRefactoringHost)
         gqlRefactoringHost->AddMessage(Ref<IqlRefactoring>(this),
-                                       Ref<IqlMessage>(new TqlMessage(Text, -1, 0, 0, false)));
+                                       Ref<IqlMessage>(new TqlMessage(Text, FileIndex, X, Y, false)));
 }
 
 std::string TqlRefactoring::GetBaseFolderName()
@@ -304,7 +312,10 @@ void TqlRefactoring::EndRefactoring(const std::string& BaseFolder, TqlUnit* Unit
         std::string Folder;
         const std::string FileName = GetFilenameToGenerate(Unit->GetFullFileName(), BaseFolder, Folder);
         Module->Generate(FileName, true);
-        FWritten.emplace_back(Unit->GetFullFileName(), FileName);
+        FWritten.push_back({Unit->GetFullFileName(), FileName, Unit->GetName(), Unit->GetFileIndex(),
+                            AbsoluteFolder(GetQualifiedBaseFolderName(BaseFolder))});
+        if (const TqlWrittenUnitHook& Hook = WrittenUnitHook())
+            Hook(Unit->GetFullFileName(), FileName);
     }
     NotifyUnitRefactored(Unit);
     const int Still = FRefactoringList->IndexOf(Unit);
@@ -415,16 +426,56 @@ void TqlRefactoring::CheckOutput(const std::vector<TqlOutputText>& Outputs, cons
         throw EqlRefactoringRefused(Fault.Text, Fault.FileIndex, Fault.X, Fault.Y);
 }
 
+namespace {
+
+std::string ReadWhole(const std::string& FileName)
+{
+    TlxLexStream Text;
+    Text.LoadFromFile(FileName);
+    return std::string(Text.Memory(), static_cast<size_t>(Text.Size()));
+}
+
+} // namespace
+
 void TqlRefactoring::CheckWrittenOutput()
 {
-    std::vector<TqlOutputText> Outputs;
-    for (const auto& [Source, Written] : FWritten) {
-        TlxLexStream Text;
-        Text.LoadFromFile(Written);
-        Outputs.push_back({Source, std::string(Text.Memory(), static_cast<size_t>(Text.Size())), ""});
-    }
+    const std::vector<TWritten> Written = std::move(FWritten);
     FWritten.clear();
-    CheckOutput(Outputs);
+    std::vector<TqlOutputText> Outputs;
+    for (const TWritten& W : Written)
+        Outputs.push_back({W.Source, ReadWhole(W.Output), ""});
+    const TqlOutputVerdict Verdict = qlFindUnitFaults(Outputs);
+    if (Verdict.Refused)
+        throw EqlRefactoringRefused(Verdict.Fault.Text, Verdict.Fault.FileIndex, Verdict.Fault.X,
+                                    Verdict.Fault.Y);
+    for (const TqlOutputFault& Fault : Verdict.LeftOut)
+        for (size_t I = 0; I < Written.size(); ++I) {
+            if (Written[I].Source != Fault.FileName)
+                continue;
+            TakeBack(Written[I]);
+            // The finding stands where the source holds what the output
+            // broke; it says where the output broke.
+            bool Same = false;
+            const int Line = qlSourceLineOf(ReadWhole(Written[I].Source), Outputs[I].Text, Fault.Y, Same);
+            PostFinding("Unit, " + Written[I].UnitName + ", was left as it was: at line " +
+                            std::to_string(Fault.Y) + " of its output, " + Fault.Reason,
+                        Written[I].FileIndex, Same ? Fault.X : 1, Line);
+            FindingPosted();
+            break;
+        }
+}
+
+void TqlRefactoring::TakeBack(const TWritten& Written)
+{
+    std::error_code Ec;
+    std::filesystem::remove(Written.Output, Ec);
+    // Up to the run folder, the folders that are empty now go too.
+    const std::string& Run = Written.RunFolder;
+    for (std::string Folder = ParentFolder(Written.Output);
+         Folder.size() > Run.size() && Folder.compare(0, Run.size() + 1, Run + "/") == 0 &&
+         ::rmdir(Folder.c_str()) == 0;
+         Folder = ParentFolder(Folder)) {
+    }
 }
 
 void TqlRefactoring::ViewRefactoring(const std::string& BaseFolder)
@@ -560,6 +611,8 @@ bool qlInputQuery(const std::string& Caption, const std::string& Prompt, std::st
     const TqlInputQueryHandler& Handler = InputQueryHandler();
     return Handler ? Handler(Caption, Prompt, Value) : false;
 }
+
+void qlSetWrittenUnitHook(TqlWrittenUnitHook Hook) { WrittenUnitHook() = std::move(Hook); }
 
 void qlSetProgramLauncher(TqlProgramLauncher Launcher) { ProgramLauncher() = std::move(Launcher); }
 

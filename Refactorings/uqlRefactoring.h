@@ -152,9 +152,14 @@ public:
     // the old and the new name.
     void CheckOutput(const std::vector<TqlOutputText>& Outputs, const std::string& OldName = "",
                      const std::string& NewName = "");
-    // The same for the units this run has written (EndRefactoring), read
-    // back from the output folder. A refusal takes them back with the run
-    // folder (qlExecuteRefactoring). Without a written unit it costs nothing.
+    // The last check of a command that edits unit by unit, over the units
+    // this run has written (EndRefactoring), read back from the output
+    // folder (qlFindUnitFaults): a unit whose output holds a fault is taken
+    // back, left as it was, with a finding at the source line that the
+    // output's faulty line stands for; the other units stay written. A fault
+    // that no single unit holds refuses the run (EqlRefactoringRefused),
+    // which takes back everything with the run folder (qlExecuteRefactoring).
+    // Without a written unit it costs nothing.
     void CheckWrittenOutput();
 
     // Shows the output of a run: the folder-comparison program of the
@@ -188,6 +193,9 @@ protected:
     // Posts Text to the host (when there is one) as a message of this
     // refactoring without a place in the sources.
     void PostNote(const std::string& Text);
+    // Posts Text to the host as a finding of this refactoring at a place in
+    // the file of FileIndex.
+    void PostFinding(const std::string& Text, int FileIndex, int X, int Y);
 
 private:
     struct TRunFolder {
@@ -199,8 +207,17 @@ private:
 
     std::unique_ptr<TqlRefactoringList> FRefactoringList;
     std::vector<TRunFolder> FRunFolders;
-    // What this run wrote through EndRefactoring: source and output file.
-    std::vector<std::pair<std::string, std::string>> FWritten;
+    // What this run wrote through EndRefactoring.
+    struct TWritten {
+        std::string Source;
+        std::string Output;
+        std::string UnitName;
+        int FileIndex;
+        std::string RunFolder;
+    };
+    std::vector<TWritten> FWritten;
+    // Takes back one written unit: its file, and the folders that held only it.
+    void TakeBack(const TWritten& Written);
     int FFindings = 0;
 };
 
@@ -218,6 +235,12 @@ void qlExecuteRefactoring(const Ref<IqlRefactoring>& Refactoring);
 std::vector<std::string> qlSplitComparisonParams(const std::string& Template,
                                                  const std::string& SourceFolder,
                                                  const std::string& OutputFolder);
+
+// A test seam: called when EndRefactoring has written a unit, with the
+// source's and the written file's full names, before anything reads the
+// written file back (a test plants a fault there). Nil for none.
+using TqlWrittenUnitHook = std::function<void(const std::string& Source, const std::string& Written)>;
+void qlSetWrittenUnitHook(TqlWrittenUnitHook Hook);
 
 // ---------------------------------------------------------------------------
 // Seams to the user interface

@@ -26,6 +26,8 @@ const char* const NotVisible = "Type, %s, is not visible here";
 const char* const NotInBlock = "With statement is not inside a routine block";
 const char* const HoldsDirectives = "With statement holds compiler directives";
 const char* const SelfOutsideMethod = "With statement over Self is not inside a method of a class the analysis knows";
+const char* const TakenAsMember = "Name, %s, would be taken as a member inside the with statement";
+const char* const ThroughEarlierText = "Expression, %s, resolves through an earlier expression of the with statement";
 const char* const OutOfReach =
     "Member, %s, is protected in another unit; after the with-expression it would be out of reach";
 
@@ -101,6 +103,33 @@ TqlStatementNode* EnclosingWith(const TqlNode* Node)
         if (WithUnwinder::IsWithStatement(N))
             return static_cast<TqlStatementNode*>(N);
     return nullptr;
+}
+
+// The tokens of a with-expression (the parts after a "." are tokens of the
+// same reference).
+int ReferenceTokens(const TqlNode* Node)
+{
+    int Tokens = 0;
+    for (int I = 0; I < Node->Count(); ++I) {
+        const TqlNode* Child = Node->GetNode(I);
+        if (dynamic_cast<const TqlTokenNode*>(Child))
+            ++Tokens;
+        else if (!qlIsTrivia(Child))
+            Tokens += ReferenceTokens(Child);
+    }
+    return Tokens;
+}
+
+// The names of an expression that are looked up where it stands: each
+// identifier that does not follow a "." (an index, the object of a cast).
+std::vector<const TqlTokenNode*> RootNames(const TqlNode* Expression)
+{
+    std::vector<const TqlTokenNode*> Tokens, Roots;
+    qlExpressionTokens(Expression, Tokens);
+    for (size_t I = 0; I < Tokens.size(); ++I)
+        if (Tokens[I]->TokenKind() == ptIdentifier && (I == 0 || Tokens[I - 1]->TokenKind() != ptPoint))
+            Roots.push_back(Tokens[I]);
+    return Roots;
 }
 
 // The reference that Subject starts goes on past the whole with-expression
@@ -287,6 +316,9 @@ void TqlWithUnwinder::Walk(void (TqlWithUnwinder::*Operation)(TqlStatementNode*)
     FTree->IterateNodes(true, [&](TqlNode* Node) {
         if (!IsWithStatement(Node) || Node->Freed() || !FHandled.insert(Node).second)
             return;
+        // Edits free nodes: what was learnt of one statement's expressions
+        // is not kept for the next.
+        FExpressionTypes.clear();
         (this->*Operation)(static_cast<TqlStatementNode*>(Node));
     });
 }
@@ -424,13 +456,12 @@ bool TqlWithUnwinder::ForEachMemberUse(TqlStatementNode* With, TqlSymbol* Contai
     return Uses.HasMembers;
 }
 
-bool TqlWithUnwinder::IsStableExpression(TqlStatementNode* With, const TResolved& R)
+bool TqlWithUnwinder::IsPlainReference(TqlVariableReferenceNode* Expression, std::vector<TqlCodeNode*>& Parts)
 {
-    std::vector<TqlCodeNode*> Parts;
-    bool Stable = true;
+    bool Plain = true;
     int Depth = 0;
     std::function<void(TqlNode*)> Scan = [&](TqlNode* Node) {
-        for (int I = 0; I < Node->Count() && Stable; ++I) {
+        for (int I = 0; I < Node->Count() && Plain; ++I) {
             TqlNode* Child = Node->GetNode(I);
             if (qlIsTrivia(Child))
                 continue;
@@ -440,7 +471,7 @@ bool TqlWithUnwinder::IsStableExpression(TqlStatementNode* With, const TResolved
             }
             auto* Token = dynamic_cast<TqlTokenNode*>(Child);
             if (!Token || Token->Count() > 0) {
-                Stable = false;
+                Plain = false;
                 continue;
             }
             switch (Token->TokenKind()) {
@@ -457,25 +488,36 @@ bool TqlWithUnwinder::IsStableExpression(TqlStatementNode* With, const TResolved
                 break;
             case ptIntegerConst: case ptStringConst: case ptAsciiChar: case ptComma:
                 if (Depth == 0 && Token->TokenKind() != ptComma)
-                    Stable = false;
+                    Plain = false;
                 break;
             default:
-                Stable = false;
+                Plain = false;
             }
         }
     };
-    Scan(R.Expression);
+    Scan(Expression);
     // Every name of the expression is a known variable, field, property or
-    // type (a cast), and the body neither assigns it nor passes it on.
+    // type (a cast).
     for (TqlCodeNode* Part : Parts) {
-        if (!Stable)
+        if (!Plain)
             break;
         TqlUsedByLocation* Use = FUses.Find(Part);
         TqlSymbol* Symbol = Use ? Use->GetUsedByList()->GetSymbol() : nullptr;
-        if (!Symbol || dynamic_cast<TqlRoutine*>(Symbol) || dynamic_cast<TqlUnit*>(Symbol)) {
-            Stable = false;
+        if (!Symbol || dynamic_cast<TqlRoutine*>(Symbol) || dynamic_cast<TqlUnit*>(Symbol))
+            Plain = false;
+    }
+    return Plain;
+}
+
+bool TqlWithUnwinder::IsStableExpression(TqlStatementNode* With, const TResolved& R)
+{
+    std::vector<TqlCodeNode*> Parts;
+    bool Stable = IsPlainReference(R.Expression, Parts);
+    // The body neither assigns a name of the expression nor passes it on.
+    for (TqlCodeNode* Part : Parts) {
+        if (!Stable)
             break;
-        }
+        TqlSymbol* Symbol = FUses.Find(Part)->GetUsedByList()->GetSymbol();
         if (dynamic_cast<TqlClass*>(Symbol) || dynamic_cast<TqlRecord*>(Symbol) ||
             dynamic_cast<TqlType*>(Symbol))
             continue;
@@ -516,6 +558,40 @@ bool TqlWithUnwinder::OutOfReachQualified(TqlStatementNode* With, TqlSymbol* Con
     return qlMemberOutOfReach(Member, nullptr, FUnit, Own, dynamic_cast<TqlClass*>(Container));
 }
 
+TqlSymbol* TqlWithUnwinder::ExpressionType(TqlVariableReferenceNode* Expression)
+{
+    auto [Entry, New] = FExpressionTypes.try_emplace(Expression, nullptr);
+    if (New)
+        Entry->second = qlWithExpressionType(FUnit, FUses, Expression);
+    return Entry->second;
+}
+
+TqlSymbol* TqlWithUnwinder::MemberInScope(TqlStatementNode* With, TqlNode* Node, const std::string& Name)
+{
+    TqlClass* Own = qlMethodClass(FUnit, qlOutermostMethod(With));
+    const TqlNode* Below = Node;
+    for (TqlNode* N = Node->Parent(); N; Below = N, N = N->Parent()) {
+        if (IsWithStatement(N)) {
+            auto* Statement = static_cast<TqlStatementNode*>(N);
+            const std::vector<TqlVariableReferenceNode*> Written = qlWithExpressions(Statement);
+            // In the body every expression is in scope; in the header, those
+            // written before the one that holds Node.
+            size_t InScope = Written.size();
+            if (Below != BodyOf(Statement))
+                for (size_t I = 0; I < Written.size(); ++I)
+                    if (Written[I] == Below || Written[I]->IsParentOf(Node))
+                        InScope = I;
+            for (size_t I = InScope; I-- > 0;)
+                if (TqlSymbol* Type = ExpressionType(Written[I]))
+                    if (TqlSymbol* Member = Type->FindSymbol(FUnit, Own, Name))
+                        return Member;
+        }
+        if (N == With)
+            break;
+    }
+    return nullptr;
+}
+
 TqlCodeNode* TqlWithUnwinder::UnresolvedNameInBody(TqlStatementNode* With)
 {
     // A name the analysis could not resolve may be a member it did not see:
@@ -538,6 +614,48 @@ bool TqlWithUnwinder::HasKnownAncestry(TqlSymbol* Container)
 
 // ---------------------------------------------------------------------------
 // Add Local Vars
+
+void TqlWithUnwinder::ThroughEarlier(TqlStatementNode* With,
+                                     std::map<TqlVariableReferenceNode*, std::string>& Through,
+                                     std::set<TqlVariableReferenceNode*>& Unsafe)
+{
+    const std::vector<TqlVariableReferenceNode*> Written = qlWithExpressions(With);
+    TqlClass* Own = qlMethodClass(FUnit, qlOutermostMethod(With));
+    for (size_t K = 1; K < Written.size(); ++K) {
+        std::vector<const TqlTokenNode*> Tokens;
+        qlExpressionTokens(Written[K], Tokens);
+        const std::vector<const TqlTokenNode*> Roots = RootNames(Written[K]);
+        for (size_t N = 0; N < Roots.size(); ++N) {
+            // The earlier expression, last first, whose type has a member of
+            // the name: in the header, the name is taken for that member.
+            TqlSymbol* Member = nullptr;
+            size_t By = K;
+            for (size_t J = K; J-- > 0 && !Member;)
+                if (TqlSymbol* Type = ExpressionType(Written[J]))
+                    if ((Member = Type->FindSymbol(FUnit, Own, Roots[N]->Code())))
+                        By = J;
+            if (!Member)
+                continue;
+            // Only the name the expression starts with, and only when the
+            // analysis took it for that member too, can be written after
+            // that expression; evaluated once more, the expression must name
+            // the same.
+            TqlUsedByLocation* Use = FUses.Find(Roots[N]);
+            std::vector<TqlCodeNode*> Parts;
+            if (N == 0 && Roots[N] == Tokens.front() && Use && Use->GetUsedByList()->GetSymbol() == Member &&
+                !Unsafe.count(Written[By]) &&
+                (IsPlainSelf(Written[By]) || IsPlainReference(Written[By], Parts))) {
+                const auto Earlier = Through.find(Written[By]);
+                Through[Written[K]] = (Earlier == Through.end() ? "" : Earlier->second) +
+                                      SplitExpression(Written[By]).Text + ".";
+                continue;
+            }
+            Through.erase(Written[K]);
+            Unsafe.insert(Written[K]);
+            break;
+        }
+    }
+}
 
 std::string TqlWithUnwinder::FreeVariableName(TqlStatementNode* With, const std::string& Base)
 {
@@ -584,6 +702,18 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
         Post(HoldsDirectives, With->GetPoint().X, With->GetPoint().Y);
         return;
     }
+    // An expression that names a member of an earlier one is moved written
+    // after that one; where that is not sound, the statement stays as it
+    // was.
+    std::map<TqlVariableReferenceNode*, std::string> Through;
+    std::set<TqlVariableReferenceNode*> Unsafe;
+    ThroughEarlier(With, Through, Unsafe);
+    for (TqlVariableReferenceNode* Expression : Expressions(With))
+        if (Unsafe.count(Expression) && ReferenceTokens(Expression) > 1) {
+            Post(qlFormat(ThroughEarlierText, SplitExpression(Expression).Text), With->GetPoint().X,
+                 With->GetPoint().Y);
+            return;
+        }
     for (TqlVariableReferenceNode* Expression : Expressions(With)) {
         // Self needs no variable: it is one already.
         if (IsPlainSelf(Expression))
@@ -592,19 +722,8 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
         if (!Resolve(Expression, NoLocationInVardex, R))
             return;
         // Only an expression that reaches further than a plain name is worth
-        // a variable (the parts after a "." are tokens of the same reference).
-        int Tokens = 0;
-        std::function<void(TqlNode*)> Count = [&](TqlNode* Node) {
-            for (int I = 0; I < Node->Count(); ++I) {
-                TqlNode* Child = Node->GetNode(I);
-                if (dynamic_cast<TqlTokenNode*>(Child))
-                    ++Tokens;
-                else if (!qlIsTrivia(Child))
-                    Count(Child);
-            }
-        };
-        Count(Expression);
-        if (Tokens <= 1)
+        // a variable.
+        if (ReferenceTokens(Expression) <= 1)
             continue;
         const int X = R.Location->GetX(), Y = R.Location->GetY();
         TqlSymbol* Type = R.Container;
@@ -646,7 +765,9 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
         TqlJunkNode* PriorJunk =
             Index >= 1 ? dynamic_cast<TqlJunkNode*>(Parent->GetNode(Index - 1)) : nullptr;
         const TExpressionText Copied = SplitExpression(Expression);
-        const std::string Assignment = VariableName + " := " + Copied.Text + ";";
+        const auto Prefix = Through.find(Expression);
+        const std::string Assignment =
+            VariableName + " := " + (Prefix == Through.end() ? "" : Prefix->second) + Copied.Text + ";";
         // Each new statement goes on a line of its own (the line breaks of
         // edits are written in the file's own style).
         const std::string Break = "\r\n";
@@ -719,8 +840,60 @@ void TqlWithUnwinder::AddLocalVarsCallback(TqlStatementNode* With)
 // ---------------------------------------------------------------------------
 // Qualify
 
+std::vector<TqlCodeNode*> TqlWithUnwinder::QualifyTargets(TqlStatementNode* With, const TResolved& R,
+                                                          TqlCodeNode** Unreachable, bool* HasMembers)
+{
+    std::vector<TqlCodeNode*> Targets;
+    const bool Members = ForEachMemberUse(With, R.Container, [&](TqlCodeNode* Node) {
+        if (!With->IsParentOf(Node) || InHeader(With, Node))
+            return;
+        if (FWithMembersOnly) {
+            TqlStatementNode* Inner = EnclosingWith(Node);
+            if (!Inner || !InHeader(Inner, Node))
+                return;
+        }
+        if (!IsIdentifierToken(Node) || Node->Modified() || IsQualified(Node))
+            return;
+        if (Unreachable && OutOfReachQualified(With, R.Container, Node)) {
+            if (!*Unreachable)
+                *Unreachable = Node;
+            return;
+        }
+        Targets.push_back(Node);
+    });
+    if (HasMembers)
+        *HasMembers = Members;
+    return Targets;
+}
+
+const TqlTokenNode* TqlWithUnwinder::CapturedName(TqlStatementNode* With)
+{
+    for (TqlVariableReferenceNode* Expression : Expressions(With)) {
+        TResolved R;
+        if (!Resolve(Expression, NoLocation, R, true))
+            return nullptr;
+        const std::vector<TqlCodeNode*> Targets = QualifyTargets(With, R, nullptr, nullptr);
+        for (const TqlTokenNode* Name : RootNames(Expression)) {
+            TqlUsedByLocation* Use = FUses.Find(Name);
+            TqlSymbol* Meant = Use ? Use->GetUsedByList()->GetSymbol() : nullptr;
+            for (TqlCodeNode* Node : Targets)
+                if (TqlSymbol* Taken = MemberInScope(With, Node, Name->Code()); Taken && Taken != Meant)
+                    return Name;
+        }
+    }
+    return nullptr;
+}
+
 void TqlWithUnwinder::QualifyWithStatementCallback(TqlStatementNode* With)
 {
+    // Written in front of a member, each name of an expression is read where
+    // the member stands: when a member of the same name that this with
+    // statement, or one inside it, brings into scope would take it, the
+    // statement stays as it was.
+    if (const TqlTokenNode* Name = CapturedName(With)) {
+        Post(qlFormat(TakenAsMember, Name->Code()), With->GetPoint().X, With->GetPoint().Y);
+        return;
+    }
     for (TqlVariableReferenceNode* Expression : Expressions(With)) {
         TResolved R;
         if (!Resolve(Expression, NoLocation, R))
@@ -739,25 +912,9 @@ void TqlWithUnwinder::QualifyWithStatementCallback(TqlStatementNode* With)
             if (!First || First == Expression->GetNode(0) || First->TokenKind() != ptRoundOpen)
                 Prefix = "(" + Prefix + ")";
         }
-        std::vector<TqlCodeNode*> Targets;
         TqlCodeNode* Unreachable = nullptr;
-        const bool HasMembers = ForEachMemberUse(With, R.Container, [&](TqlCodeNode* Node) {
-            if (!With->IsParentOf(Node) || InHeader(With, Node))
-                return;
-            if (FWithMembersOnly) {
-                TqlStatementNode* Inner = EnclosingWith(Node);
-                if (!Inner || !InHeader(Inner, Node))
-                    return;
-            }
-            if (!IsIdentifierToken(Node) || Node->Modified() || IsQualified(Node))
-                return;
-            if (OutOfReachQualified(With, R.Container, Node)) {
-                if (!Unreachable)
-                    Unreachable = Node;
-                return;
-            }
-            Targets.push_back(Node);
-        });
+        bool HasMembers = false;
+        const std::vector<TqlCodeNode*> Targets = QualifyTargets(With, R, &Unreachable, &HasMembers);
         // Such a member stays as it is, and so does the with statement it
         // needs.
         if (Unreachable)

@@ -46,14 +46,34 @@ private:
     // when that fails (Quiet: no finding).
     bool Resolve(TqlVariableReferenceNode* Expression, const char* NoLocationText, TResolved& R,
                  bool Quiet = false);
+    // The expression is made of names of variables, fields, properties and
+    // types (casts), with "." and "^", and indexes of such names or
+    // constants: evaluated twice, it names the same. Parts gets its names.
+    bool IsPlainReference(TqlVariableReferenceNode* Expression, std::vector<TqlCodeNode*>& Parts);
     // The expression names the same thing wherever the body evaluates it.
     bool IsStableExpression(TqlStatementNode* With, const TResolved& R);
+    // The class or record that a with-expression brings into scope (Self
+    // included); nil when the analysis does not tell it.
+    TqlSymbol* ExpressionType(TqlVariableReferenceNode* Expression);
+    // The member that Name would be taken for at Node, a leaf inside With:
+    // the first that With, or a with statement inside it around Node,
+    // brings into scope there (innermost first); nil when none does.
+    TqlSymbol* MemberInScope(TqlStatementNode* With, TqlNode* Node, const std::string& Name);
     // Every leaf below With where the analysis recorded, in this unit, a use
     // of a member of Container (ancestors included); answers whether the
     // container has members at all.
     bool ForEachMemberUse(TqlStatementNode* With, TqlSymbol* Container,
                           const std::function<void(TqlCodeNode*)>& Visit);
     bool HasUnqualifiedMemberUse(TqlStatementNode* With, const TResolved& R);
+    // The member names inside With that Qualify writes R's expression in
+    // front of. With Unreachable, one that would be out of reach so is left
+    // out and the first such given; HasMembers (when given) gets whether
+    // the type has members at all.
+    std::vector<TqlCodeNode*> QualifyTargets(TqlStatementNode* With, const TResolved& R,
+                                             TqlCodeNode** Unreachable, bool* HasMembers);
+    // A name of one of With's expressions that a member would take at a
+    // place where Qualify writes the expression; nil when none.
+    const TqlTokenNode* CapturedName(TqlStatementNode* With);
     // The member used at Node is a protected one of another unit's class,
     // which the bare name inside the with statement reaches, but which
     // written after the expression is out of reach (the method's own class
@@ -66,6 +86,13 @@ private:
     // record).
     static bool HasKnownAncestry(TqlSymbol* Container);
     std::string FreeVariableName(TqlStatementNode* With, const std::string& Base);
+    // The expressions of the statement (after the first) that name what an
+    // earlier one brings into scope: Through gets, for one that starts with
+    // such a member, the text to write in front of it before the statement
+    // (that expression and "."); Unsafe gets those that cannot be written
+    // so.
+    void ThroughEarlier(TqlStatementNode* With, std::map<TqlVariableReferenceNode*, std::string>& Through,
+                        std::set<TqlVariableReferenceNode*>& Unsafe);
     void Post(const std::string& Text, int X, int Y) { FSink(Text, X, Y); }
     TqlCodeNode* FindUse(TqlUsedByLocation* Location) const;
 
@@ -84,6 +111,7 @@ private:
         bool HasMembers = false;
     };
     std::map<TqlSymbol*, TMemberUses> FMemberUses;
+    std::map<TqlVariableReferenceNode*, TqlSymbol*> FExpressionTypes;
 };
 
 // Helpers of the with operations, open for their tests.

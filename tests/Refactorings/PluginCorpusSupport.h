@@ -48,7 +48,21 @@ inline std::string qlFindingReason(std::string Text)
 struct TCorpusChecks {
     int Checked = 0;
     int Refused = 0;
+    int LeftOut = 0;   // units taken back by CheckUnits
+    int Analyses = 0;  // analyses CheckUnits took
     std::map<std::string, int> Reasons;
+
+    static std::string ReasonOf(const std::string& Text)
+    {
+        std::string Reason = Text;
+        if (const size_t Open = Reason.find('"'); Open != std::string::npos)
+            Reason = "says " + qlFindingReason(Reason.substr(Open + 1, Reason.rfind('"') - Open - 1));
+        else if (Reason.find("no longer resolves") != std::string::npos)
+            Reason = "a name no longer resolves";
+        else if (Reason.find("no longer override") != std::string::npos)
+            Reason = "an override no longer finds its ancestor's method";
+        return Reason;
+    }
 
     // gqlProject must be the project that the outputs were made from. False
     // when the check refuses them: the plug-in would write nothing.
@@ -62,20 +76,40 @@ struct TCorpusChecks {
         if (!qlFindOutputFault(Outputs, Fault, OldName, NewName))
             return true;
         ++Refused;
-        std::string Reason = Fault.Text;
-        if (const size_t Open = Reason.find('"'); Open != std::string::npos)
-            Reason = "says " + qlFindingReason(Reason.substr(Open + 1, Reason.rfind('"') - Open - 1));
-        else if (Reason.find("no longer resolves") != std::string::npos)
-            Reason = "a name no longer resolves";
-        else if (Reason.find("no longer override") != std::string::npos)
-            Reason = "an override no longer finds its ancestor's method";
-        ++Reasons[Reason];
+        ++Reasons[ReasonOf(Fault.Text)];
         std::printf("last check refused: %s: %s\n", What.c_str(), Fault.Text.c_str());
         return false;
     }
+    // The check of the commands that edit unit by unit: a unit whose output
+    // holds a fault is taken back (its source copied over its output in
+    // Out); false when the check refuses everything, or takes back every
+    // unit.
+    bool CheckUnits(const std::vector<TqlOutputText>& Outputs, const std::string& What, const fs::path& Out)
+    {
+        if (Outputs.empty())
+            return true;
+        ++Checked;
+        const TqlOutputVerdict Verdict = qlFindUnitFaults(Outputs);
+        Analyses += Verdict.Analyses;
+        if (Verdict.Refused) {
+            ++Refused;
+            ++Reasons[ReasonOf(Verdict.Fault.Text)];
+            std::printf("last check refused: %s: %s\n", What.c_str(), Verdict.Fault.Text.c_str());
+            return false;
+        }
+        for (const TqlOutputFault& F : Verdict.LeftOut) {
+            ++LeftOut;
+            ++Reasons["unit left out: " + ReasonOf(F.Reason)];
+            std::printf("last check left out: %s: %s line %d: %s\n", What.c_str(), F.FileName.c_str(), F.Y,
+                        F.Reason.c_str());
+            fs::copy_file(F.FileName, Out / fs::path(F.FileName).filename(), fs::copy_options::overwrite_existing);
+        }
+        return Verdict.LeftOut.size() < Outputs.size();
+    }
     void Print(const std::string& Title) const
     {
-        std::printf("%s: last check ran %d times, refused %d\n", Title.c_str(), Checked, Refused);
+        std::printf("%s: last check ran %d times (%d analyses), refused %d, left out %d units\n", Title.c_str(),
+                    Checked, Analyses, Refused, LeftOut);
         for (const auto& [Reason, Count] : Reasons)
             std::printf("  %5d  %s\n", Count, Reason.c_str());
     }

@@ -154,45 +154,172 @@ TEST_F(OutputCheckTest, TheProjectsModelStaysAsItWas)
     EXPECT_TRUE(Box->GetUnresolvedNames().empty());
 }
 
-// A planted fault in what a run writes: the run is refused with the fault's
-// place, and nothing of it stays on disk; the same run without the fault
-// writes its unit.
-TEST_F(OutputCheckTest, ARunWhoseOutputWouldNotResolveWritesNothing)
+namespace {
+
+// The token leaf of Root whose text is Code; nil when none.
+TqlTokenNode* TokenOf(TqlModuleNode* Root, const std::string& Code)
 {
-    for (const bool Plant : {true, false}) {
+    TqlTokenNode* Found = nullptr;
+    Root->IterateNodes(false, [&](TqlNode* N) {
+        auto* T = dynamic_cast<TqlTokenNode*>(N);
+        if (!Found && T && T->Code() == Code)
+            Found = T;
+    });
+    return Found;
+}
+
+} // namespace
+
+// A run that writes two units, one of them with a planted fault: the unit
+// with the fault is taken back, with a finding at its source line that says
+// where its output breaks, and the other unit stays written. Without the
+// fault both stay; a fault that lies in a unit the run did not write
+// refuses the whole run, and nothing of it stays on disk.
+TEST_F(OutputCheckTest, ARunTakesBackOnlyTheUnitsWhoseOutputHoldsAFault)
+{
+    const struct {
+        const char* Name;
+        const char* BoxCall;     // what the call "Bump" in UBox becomes
+        const char* ShapesVar;   // what the variable "Count" in UShapes becomes
+        bool BoxWritten, ShapesWritten;
+        const char* Finding;     // "" when none
+        int Line;
+    } Cases[] = {
+        {"no fault", "UShapes.Bump", "Count", true, true, "", 0},
+        {"a fault in one unit", "Bumped", "Count", false, true,
+         "Test: Unit, UBox, was left as it was: at line 31 of its output, its analysis says \"Symbol, Bumped, "
+         "not found in project\", which that of the sources did not.",
+         31},
+        {"a fault in a unit the run did not write", "UShapes.Bump", "Counter", false, false,
+         "Test: The output was not written: its analysis says \"Symbol, Count, not found in project\", which that "
+         "of the sources did not.",
+         32},
+    };
+    for (const auto& C : Cases) {
         Host->Messages.clear();
         std::string G;
         Refactoring->Body = [&](TTestRefactoring& R) {
             G = R.GetBaseFolderName();
+            // UShapes renames its variable in its own text only; the
+            // sources of UBox still read it by its old name.
+            TqlUnit* Shapes = Unit("UShapes");
+            R.BeginRefactoring(G, Shapes);
+            R.GetModuleNode(Shapes)->IterateNodes(false, [&](TqlNode* N) {
+                auto* T = dynamic_cast<TqlTokenNode*>(N);
+                if (T && T->Code() == "Count")
+                    T->SetCode(C.ShapesVar);
+            });
+            // Written into a folder of its own below the run's.
             TqlUnit* Box = Unit("UBox");
             R.BeginRefactoring(G, Box);
-            TqlModuleNode* Root = R.GetModuleNode(Box);
-            TqlTokenNode* Call = nullptr;
-            Root->IterateNodes(false, [&](TqlNode* N) {
-                auto* T = dynamic_cast<TqlTokenNode*>(N);
-                if (T && T->Code() == "Bump")
-                    Call = T;
-            });
+            TqlTokenNode* Call = TokenOf(R.GetModuleNode(Box), "Bump");
             ASSERT_NE(Call, nullptr);
-            Call->SetCode(Plant ? "Bumped" : "UShapes.Bump");
+            Call->SetCode(C.BoxCall);
+            R.EndRefactoring(G, Shapes);
             R.EndRefactoring(G, Box);
             R.CheckWrittenOutput();
             R.ViewRefactoring(G);
         };
-        EXPECT_EQ(Raised([&] { qlExecuteRefactoring(Refactoring); }), "(nothing raised)");
-        EXPECT_EQ(fs::exists(Output(G, "UBox.pas")), !Plant);
-        EXPECT_EQ(fs::exists(Run + "/Generated"), !Plant);
-        if (Plant) {
-            ASSERT_EQ(Host->Messages.size(), 1u);
-            EXPECT_EQ(Host->Messages[0]->GetMessageText(),
-                      "Test: The output was not written: its analysis says \"Symbol, Bumped, not found in "
-                      "project\", which that of the sources did not.");
-            EXPECT_EQ(Host->Messages[0]->GetCodeLocation()->GetFileIndex(), Unit("UBox")->GetFileIndex());
+        EXPECT_EQ(Raised([&] { qlExecuteRefactoring(Refactoring); }), "(nothing raised)") << C.Name;
+        EXPECT_EQ(fs::exists(Output(G, "UBox.pas")), C.BoxWritten) << C.Name;
+        EXPECT_EQ(fs::exists(Output(G, "UShapes.pas")), C.ShapesWritten) << C.Name;
+        EXPECT_EQ(fs::exists(Run + "/Generated"), C.BoxWritten || C.ShapesWritten) << C.Name;
+        if (*C.Finding) {
+            ASSERT_EQ(Host->Messages.size(), 1u) << C.Name;
+            EXPECT_EQ(Host->Messages[0]->GetMessageText(), C.Finding) << C.Name;
+            EXPECT_EQ(Host->Messages[0]->GetCodeLocation()->GetFileIndex(), Unit("UBox")->GetFileIndex())
+                << C.Name;
+            EXPECT_EQ(Host->Messages[0]->GetCodeLocation()->GetY(), C.Line) << C.Name;
         } else {
-            EXPECT_TRUE(Host->Messages.empty());
+            EXPECT_TRUE(Host->Messages.empty()) << C.Name;
         }
         std::error_code Ec;
         fs::remove_all(Run + "/Generated", Ec);
+    }
+}
+
+// The analyses that sorting the outputs takes, and what it takes back: a
+// fault of one output costs that output and one more analysis; an output
+// that only fails once another is taken back goes in the next one; faults
+// still found by the last analysis granted, or in a file that no output
+// replaces, refuse everything.
+TEST_F(RefactoringTest, TheOutputsAreSortedInFewAnalyses)
+{
+    // C uses B, B uses A: each declares Value<n> and returns the one before.
+    auto UnitText = [](int N, const std::string& Declared, const std::string& Read, const std::string& Extra) {
+        const std::string Name = std::string(1, char('A' + N));
+        return "unit U" + Name + ";\ninterface\n" + (N ? "uses U" + std::string(1, char('A' + N - 1)) + ";\n" : "") +
+               "function " + Declared + ": Integer;\nimplementation\nfunction " + Declared +
+               ": Integer;\nbegin\n  Result := " + Read + ";\n" + Extra + "end;\nend.\n";
+    };
+    const std::string A = UnitText(0, "ValueA", "1", ""), B = UnitText(1, "ValueB", "ValueA", ""),
+                      C = UnitText(2, "ValueC", "ValueB", "");
+    Analyze({{"P.dpr", "program P;\nuses UA, UB, UC;\nbegin\n  ValueC;\nend.\n"},
+             {"UA.pas", A}, {"UB.pas", B}, {"UC.pas", C}});
+    ASSERT_EQ(Project->GetMessages()->GetCount(), 0);
+    const std::string Fault = "  Missing;\n";
+    const std::string FA = Folder.Path() + "/UA.pas", FB = Folder.Path() + "/UB.pas", FC = Folder.Path() + "/UC.pas";
+    const struct {
+        const char* Name;
+        std::vector<TqlOutputText> Outputs;
+        std::vector<std::string> LeftOut;  // file names, in order
+        bool Refused;
+        int Analyses;
+    } Cases[] = {
+        {"no fault", {{FA, UnitText(0, "ValueA", "2", ""), ""}, {FB, UnitText(1, "ValueB", "ValueA + 1", ""), ""}},
+         {}, false, 1},
+        {"a fault in one of two",
+         {{FA, UnitText(0, "ValueA", "2", Fault), ""}, {FB, UnitText(1, "ValueB", "ValueA + 1", ""), ""}},
+         {"UA.pas"}, false, 2},
+        {"faults in both", {{FA, UnitText(0, "ValueA", "2", Fault), ""}, {FB, UnitText(1, "ValueB", "2", Fault), ""}},
+         {"UA.pas", "UB.pas"}, false, 1},
+        {"an output that needs one taken back",
+         {{FA, UnitText(0, "NewA", "1", Fault), ""}, {FB, UnitText(1, "ValueB", "NewA", ""), ""}},
+         {"UA.pas", "UB.pas"}, false, 2},
+        {"a chain longer than the analyses granted",
+         {{FA, UnitText(0, "NewA", "1", Fault), ""}, {FB, UnitText(1, "NewB", "NewA", ""), ""},
+          {FC, UnitText(2, "ValueC", "NewB", ""), ""}},
+         {}, true, 3},
+        {"a fault in a unit no output replaces", {{FB, UnitText(1, "NewB", "ValueA", ""), ""}}, {}, true, 1},
+    };
+    for (const auto& C : Cases) {
+        const int Before = qlOutputCheckAnalyses();
+        const TqlOutputVerdict V = qlFindUnitFaults(C.Outputs);
+        EXPECT_EQ(V.Analyses, C.Analyses) << C.Name;
+        EXPECT_EQ(qlOutputCheckAnalyses() - Before, C.Analyses) << C.Name;
+        EXPECT_EQ(V.Refused, C.Refused) << C.Name << ": " << V.Fault.Text;
+        std::vector<std::string> Out;
+        for (const TqlOutputFault& F : V.LeftOut)
+            Out.push_back(fs::path(F.FileName).filename().string());
+        EXPECT_EQ(Out, C.LeftOut) << C.Name;
+    }
+}
+
+// A line of an output mapped back to the source line it stands for.
+TEST(OutputCheck, OutputLinesMapToTheirSourceLines)
+{
+    const std::string Source = "unit U;\ninterface\nimplementation\nprocedure P;\nbegin\n  with R do\n"
+                               "    X := 1;\n  Y := 2;\nend;\nend.\n";
+    const struct {
+        const char* Name;
+        std::string Output;
+        int Line, Want;
+        bool Same;
+    } Cases[] = {
+        {"an unchanged line", Source, 8, 8, true},
+        {"a line edited in place", "unit U;\ninterface\nimplementation\nprocedure P;\nbegin\n  with R do\n"
+                                   "    R.X := 1;\n  Y := 2;\nend;\nend.\n", 7, 7, false},
+        {"a line after lines added", "unit U;\ninterface\nimplementation\nprocedure P;\nvar\n  A: Integer;\n"
+                                     "begin\n  with R do\n    X := 1;\n  Y := 2;\nend;\nend.\n", 10, 8, true},
+        {"an added line", "unit U;\ninterface\nimplementation\nprocedure P;\nbegin\n  A := R;\n  with A do\n"
+                          "    X := 1;\n  Y := 2;\nend;\nend.\n", 6, 6, false},
+        {"a line after lines dropped, with CR LF", "unit U;\r\ninterface\r\nimplementation\r\nprocedure P;\r\n"
+                                                   "begin\r\n  R.X := 1;\r\n  Y := 2;\r\nend;\r\nend.\r\n", 7, 8, true},
+    };
+    for (const auto& C : Cases) {
+        bool Same = !C.Same;
+        EXPECT_EQ(qlSourceLineOf(Source, C.Output, C.Line, Same), C.Want) << C.Name;
+        EXPECT_EQ(Same, C.Same) << C.Name;
     }
 }
 
@@ -295,4 +422,27 @@ TEST_F(RefactoringTest, AnUnknownWithsDoubtPassesToTheNamesThatQualifyInIt)
                 << C.Name << ": " << Fault.Text;
         }
     }
+}
+
+// A name that the output leaves unresolved is found where a statement of
+// the output reads it, as the output writes it, not where the unit declares
+// a field of that name.
+TEST_F(RefactoringTest, ANameLeftUnresolvedIsFoundWhereTheOutputReadsIt)
+{
+    const std::string Handler =
+        "unit UHandler;\ninterface\ntype\n  TPt = record\n    X, Y: Integer;\n  end;\n"
+        "  TMsgRec = record\n    Msg: Integer;\n    Size: TPt;\n    Sender: Integer;\n  end;\n"
+        "procedure Force(Sender, A, B: Integer);\nprocedure Handle(var Msg: TMsgRec);\n"
+        "implementation\nprocedure Force(Sender, A, B: Integer);\nbegin\nend;\n\n"
+        "procedure Handle(var Msg: TMsgRec);\nbegin\n  with Msg do\n    Force(Sender, Size.X, Size.Y);\nend;\nend.\n";
+    Analyze({{"P.dpr", "program P;\nuses UHandler;\nbegin\nend.\n"}, {"UHandler.pas", Handler}});
+    ASSERT_EQ(Project->GetMessages()->GetCount(), 0);
+    TqlOutputFault Fault;
+    ASSERT_TRUE(qlFindOutputFault(
+        {{Folder.Path() + "/UHandler.pas",
+          Replaced(Handler, "Force(Sender, Size.X, Size.Y)", "Force(Msg.Sender, Msg.Size.X, Msg.Size.Y)"), ""}},
+        Fault));
+    EXPECT_EQ(Fault.Reason, "Sender no longer resolves in it.");
+    EXPECT_EQ(Fault.Y, 22);
+    EXPECT_EQ(Fault.X, 15);
 }

@@ -70,8 +70,9 @@ bool SweepFolder(const TCorpusFolderRun& Run, const fs::path& Sources, const TCh
         qlCorpusWrite(Tree, Out, File, Defines);
         Outputs.push_back({Unit->GetFullFileName(), qlReadFile(Out / File.filename()), ""});
     });
-    // The plug-in writes nothing that its last check refuses.
-    return Totals.Checks.Check(Outputs, std::string(Run.Folder->Path) + " " + Choice.Name) && Written;
+    // The plug-in writes nothing that its last check refuses, and takes back
+    // the units whose output holds a fault.
+    return Totals.Checks.CheckUnits(Outputs, std::string(Run.Folder->Path) + " " + Choice.Name, Out) && Written;
 }
 
 } // namespace

@@ -92,9 +92,12 @@ void RunCommand(TFolderRun& Run, const fs::path& Sources, TCommand Command, cons
         qlCorpusWrite(Tree, Out, File, Defines);
         Written.push_back({Unit->GetFullFileName(), qlReadFile(Out / File.filename()), ""});
     });
-    // The plug-in writes nothing that its last check refuses.
-    if (!Totals.Checks.Check(Written, std::string(Run.Folder->Path) + " " + CommandNames[Command]))
+    // The plug-in writes nothing that its last check refuses, and takes back
+    // the units whose output holds a fault.
+    const int LeftOut = Totals.Checks.LeftOut;
+    if (!Totals.Checks.CheckUnits(Written, std::string(Run.Folder->Path) + " " + CommandNames[Command], Out))
         Run.Changed[Command] = false;
+    Totals.Units -= Totals.Checks.LeftOut - LeftOut;
 }
 
 } // namespace

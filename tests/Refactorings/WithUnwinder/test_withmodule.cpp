@@ -75,3 +75,50 @@ TEST_F(PluginModuleTest, WithUnwinderLeavesTheRunTimeLibraryUnit)
                                        "library; no refactoring changes it."});
     EXPECT_EQ(Written().count("QuilletSystem.pas"), 0u);
 }
+
+// A fault that only the last check sees, planted in what the command wrote
+// for one unit: that unit is left as it was, with a finding at the source
+// line that the broken output line stands for, and the other units are
+// written; built with them, the program prints what it printed. The check
+// costs one analysis to find the unit and one to confirm the rest.
+TEST_F(PluginModuleTest, WithUnwinderLeavesOutOnlyTheUnitWhoseOutputBreaks)
+{
+    Load("WithUnwinder");
+    AnalyzeCase("with_unit_left_out");
+    qlSetWrittenUnitHook([](const std::string& Source, const std::string& Written) {
+        if (fs::path(Source).filename() != "UB.pas")
+            return;
+        std::string Text = qlReadFile(Written);
+        const size_t At = Text.find("Steps := Steps + 1;");
+        ASSERT_NE(At, std::string::npos);
+        Text.replace(At, 5, "Stepz");
+        std::ofstream(Written, std::ios::binary | std::ios::trunc) << Text;
+    });
+    const int Analyses = qlOutputCheckAnalyses();
+    const bool Ran = Host->Run("AddWithLocalVarAllUnits");
+    qlSetWrittenUnitHook(nullptr);
+    ASSERT_TRUE(Ran);
+    EXPECT_EQ(qlOutputCheckAnalyses() - Analyses, 2);
+    const auto Files = Written();
+    std::vector<std::string> Names;
+    for (const auto& [Name, Text] : Files)
+        Names.push_back(Name);
+    EXPECT_EQ(Names, (std::vector<std::string>{"UA.pas", "UC.pas"}));
+    EXPECT_EQ(HostMessages(),
+              std::vector<std::string>{"1:16 AddWithLocalVarAllUnits: Unit, UB, was left as it was: at line 19 of "
+                                       "its output, its analysis says \"Symbol, Stepz, not found in project\", which "
+                                       "that of the sources did not."});
+    EXPECT_EQ(Host->Messages.at(0)->GetCodeLocation()->GetFileIndex(), Unit("UB")->GetFileIndex());
+    // The output is shown once.
+    EXPECT_EQ(Host->Launches.size(), 1u);
+
+    if (!qlFpcInstalled())
+        GTEST_SKIP() << "fpc is not installed";
+    TTestFolder Work;
+    const fs::path Before = fs::path(Work.Path()) / "before", After = fs::path(Work.Path()) / "after";
+    qlLayOutCase("with_unit_left_out", {}, Before);
+    qlLayOutCase("with_unit_left_out", Files, After);
+    const std::string Was = qlBuildAndRun(Before, "Units.dpr");
+    ASSERT_EQ(Was, "6 3\n");
+    EXPECT_EQ(qlBuildAndRun(After, "Units.dpr"), Was) << qlReadFile(After / "build.log");
+}

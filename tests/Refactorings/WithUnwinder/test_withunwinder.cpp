@@ -94,6 +94,15 @@ const struct TCase {
     // A private member of another unit's class hides nothing: the body's
     // name is the ancestor's public member, written after the expression.
     {"with_qualify_private_above", TOp::QualifyAll, true},
+    // A name of the expression that a member would take inside the
+    // statement (the record's own field Msg, an index named like a field,
+    // the member of a with inside it): that statement stays as it was, the
+    // others are qualified.
+    {"with_qualify_captured", TOp::QualifyAll, true},
+    // An expression that names a member of an earlier one of the same with
+    // is moved before the statement written after that one, or, where that
+    // is not sound, the statement stays as it was.
+    {"with_add_through", TOp::AddLocalVars, true},
     // Through an object of the method's own class, a protected member of
     // another unit's class is in reach, and qualified.
     {"with_qualify_protected_own", TOp::QualifyAll, true},
