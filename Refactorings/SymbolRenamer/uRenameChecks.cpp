@@ -5,6 +5,7 @@
 #include "Refactorings/SymbolRenamer/uRenameSupport.h"
 #include "Refactorings/SymbolRenamer/uSymbolRenamer.h"
 #include "base/uqlPathUtils.h"
+#include "model/uqlReach.h"
 
 #include <algorithm>
 #include <cctype>
@@ -367,10 +368,21 @@ bool TqlSymbolRename::CheckClashes()
     TqlSymbol* Found = FHome->FindSymbol(Unit, AsClass(FHome), FNewName);
     if (Found && Found != FSymbol)
         return Clash(DeclaredIn(Found, FHome));
+    // A descendant's lookup meets its own members, then those of the
+    // classes between it and the renamed member's class (descendants too,
+    // each asked in its turn), then the ones asked above: its own members
+    // are all that is left to ask, so a long chain costs one step a class.
+    // A member hides nothing where it is out of reach (a private member of
+    // another unit); a protected one is in reach of the class's own methods.
     if (TqlClass* Class = AsClass(FHome))
-        for (TqlClass* D : DescendantsOf(Class))
-            if (TqlSymbol* F = D->FindSymbol(Unit, D, FNewName); F && F != FSymbol)
+        for (TqlClass* D : DescendantsOf(Class)) {
+            int Index = -1;
+            if (!D->GetSymbols()->Find(FNewName, Index))
+                continue;
+            auto* F = static_cast<TqlSymbol*>(D->GetSymbols()->GetObject(Index));
+            if (F != FSymbol && !qlMemberOutOfReach(F, D, Unit, D))
                 return Clash(DeclaredIn(F, D));
+        }
     return true;
 }
 
@@ -667,6 +679,18 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
     const int FileIndex = Unit->GetFileIndex();
     // The renamed symbol is what the new name finds at P, before any other
     // declaration of it.
+    // F, found from the scope's class, is a member of a class on the way up
+    // to the renamed member's: it stays nearer than the renamed one.
+    auto Nearer = [&](const TScope& Scope, TqlSymbol* F) {
+        for (TqlClass* C = Scope.Class; C && F; C = C->GetInheritsFromClass()) {
+            if (std::find(FHomes.begin(), FHomes.end(), static_cast<TqlSymbol*>(C)) != FHomes.end())
+                return false;
+            int Index = -1;
+            if (C->GetSymbols()->Find(FNewName, Index) && C->GetSymbols()->GetObject(Index) == F)
+                return true;
+        }
+        return false;
+    };
     auto ComesFirst = [&](TqlTokenNode* Token, const TPoint& P) {
         bool Unknown = false;
         for (const TScope& Scope : ScopesAt(Token, P, Unknown)) {
@@ -674,7 +698,7 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
             TqlSymbol* F = Scope.Container == Unit ? AtUnit(FNewName, Reached)
                                                    : Scope.Container->FindSymbol(Unit, Scope.Class, FNewName);
             if (Reached || AtHome(Scope))
-                return true;
+                return !Nearer(Scope, F);
             if (F)
                 return false;
         }

@@ -118,18 +118,6 @@ void ForEachDeclared(TqlSymbolContainer* Container,
     }
 }
 
-void Descendants(TqlClass* Class, std::vector<TqlClass*>& Out, std::set<TqlClass*>& Seen)
-{
-    TqlList* List = Class->GetDescendants();
-    for (int I = 0; List && I < List->GetCount(); ++I) {
-        auto* D = static_cast<TqlClass*>(List->GetItem(I));
-        if (Seen.insert(D).second) {
-            Out.push_back(D);
-            Descendants(D, Out, Seen);
-        }
-    }
-}
-
 } // namespace
 
 void ForEachDeclared(TqlUnit* Unit, const std::function<void(TqlSymbolContainer*, TqlSymbol*)>& Visit,
@@ -172,9 +160,24 @@ TqlSymbol* HomeOf(TqlSymbol* Symbol)
 
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class)
 {
+    // Depth first, each class before its own descendants; a chain of
+    // thousands of classes is walked without a call per class.
     std::vector<TqlClass*> Below;
-    std::set<TqlClass*> Seen{Class};
-    Descendants(Class, Below, Seen);
+    std::unordered_set<TqlClass*> Seen{Class};
+    std::vector<std::pair<TqlClass*, int>> Path{{Class, 0}};
+    while (!Path.empty()) {
+        auto& [At, Next] = Path.back();
+        TqlList* List = At->GetDescendants();
+        if (!List || Next >= List->GetCount()) {
+            Path.pop_back();
+            continue;
+        }
+        auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
+        if (Seen.insert(D).second) {
+            Below.push_back(D);
+            Path.push_back({D, 0});
+        }
+    }
     return Below;
 }
 

@@ -320,6 +320,9 @@ INSTANTIATE_TEST_SUITE_P(
         TRenameCase{"rename_clash_ancestor", "URects.TSquare.FSide", "FSize", "Name, FSize, is already declared in TShape"},
         TRenameCase{"rename_clash_ancestor", "URects.TSquare.FSide", "FW", "Name, FW, is already declared in TRect"},
         TRenameCase{"rename_clash_ancestor", "URects.TRect.FW", "FWidth", ""},
+        // A descendant's private field in another unit is out of reach of
+        // the renamed member's unit: it clashes with nothing.
+        TRenameCase{"rename_clash_ancestor", "UShapes.TShape.FSize", "FDepth", ""},
         // What the analysis did not see.
         TRenameCase{"rename_hidden_text", "UBytes.SwapWordBE", "SwapBytes", "Name, SwapWordBE, occurs here where the analysis recorded no use"},
         TRenameCase{"rename_hidden_text", "UColors.TColorFormat", "TPixelFormat", "colors.inc, which is not changed"},
