@@ -190,6 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
         TRenameCase{"rename_with_types", "WithTypes.TCell.Value", "Amount", ""},
         TRenameCase{"rename_with_types", "WithTypes.TSheet.Total", "Grand", ""},
         TRenameCase{"rename_with_types", "WithTypes.TSheet.Total", "Value", "Name, Value, already stands for TCell.Value where Total is used"},
+        // With statements over an element of a two-dimensional array and of
+        // an array of arrays, indexed in one group or in two.
+        TRenameCase{"rename_with_arrays", "Grids.J", "Col", ""},
+        TRenameCase{"rename_with_arrays", "Grids.J", "Y", "Name, Y, already stands for TPt.Y where J is used"},
+        TRenameCase{"rename_with_arrays", "Grids.TPt.X", "Left", ""},
         // A with statement over a type the analysis did not find.
         TRenameCase{"rename_with_unknown", "Unknown.Report", "Show", "Name, Show, may be a member of the type of an enclosing with statement"},
         // Uses after a class var section.
