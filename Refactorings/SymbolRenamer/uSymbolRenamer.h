@@ -89,10 +89,18 @@ private:
     // No form of the project writes the renamed property.
     bool CheckForms();
     bool SortPlace(int FileIndex, int X, int Y);
-    // The text of a source, form or include file, read once per rename.
+    // The text of a source, form or include file, read once per rename. A
+    // unit's file that no longer holds the text the analysis read is noted
+    // in FChanged.
     const std::string& Source(const std::string& FileName);
+    // The file FileIndex, when it is a unit's, holds what the analysis read.
+    bool Unchanged(int FileIndex);
     void Rename(TqlTokenNode* Token);
-    void Post(const std::string& Text, int FileIndex, int X, int Y) { FSink(Text, FileIndex, X, Y); }
+    // Posts a finding; once a changed file has been read, the one finding
+    // is that it changed.
+    void Post(const std::string& Text, int FileIndex, int X, int Y);
+    // Posts, once, that the file in FChanged changed; answers false.
+    bool RefuseChanged();
 
     TqlSymbol* FSymbol;
     // The symbols whose uses change with it: the symbol, the other methods
@@ -118,6 +126,8 @@ private:
     // The places (file, column, line) where a heading repeats the name.
     std::set<std::tuple<int, int, int>> FHeadings;
     std::map<std::string, std::string> FSources;
+    TqlSourceFile* FChanged = nullptr;
+    bool FChangedPosted = false;
     // The units whose words, and whose uses of the new name, were checked:
     // the methods of a family share them.
     std::unordered_set<TqlUnit*> FWordsChecked;
