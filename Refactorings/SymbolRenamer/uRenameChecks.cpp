@@ -20,6 +20,8 @@ namespace {
 const char* const NotChanged = "Symbol, %s, is used in %s, which is not changed";
 const char* const Unrecorded = "Name, %s, occurs here where the analysis recorded no use of it (code under an inactive conditional branch?); not renamed";
 const char* const Unfinished = "Unit, %s, was not analysed to its end and names %s; not renamed";
+const char* const UnfinishedInclude =
+    "Unit, %s, was not analysed to its end and includes %s, which names %s; not renamed";
 const char* const Redeclared = "Property, %s, is redeclared in %s; not renamed";
 const char* const Hidden = "Name, %s, already stands for %s where %s is used here; not renamed";
 const char* const Hides = "Name, %s, stands here for another symbol, which the renamed %s would hide; not renamed";
@@ -500,11 +502,12 @@ bool TqlSymbolRename::CheckWords()
                 if (std::string Name = IncludedName(D); !Name.empty())
                     Included.insert(Name);
             });
-        // Not analysed to its end: any word of the name may be a use.
-        if (Named && !Unit->AnalysedToEnd && !IsUnit) {
-            Post(Format2(Unfinished, Unit->GetName(), FOldName), Own, 1, 1);
+        // Not analysed to its end: any word of the name may be a use, or lie
+        // where the tree does not follow the analysis (of a unit's name, a
+        // word after the place where the analysis stopped that is no
+        // planned edit; before it, the analysis recorded the uses).
+        if (!Unit->AnalysedToEnd && !CheckUnfinished(Unit, !IsUnit))
             return false;
-        }
         if (Named && !CheckWordsInFile(Unit, Own, true, Text))
             return false;
         // Include files the unit's source names or that were entered for
@@ -522,26 +525,70 @@ bool TqlSymbolRename::CheckWords()
             }
         }
     }
-    if (IsUnit)
-        return true;
-    // Units that use the declaring unit but were not analysed to their end.
+    // The other units that were not analysed to their end: one that uses
+    // the declaring unit may name the symbol anywhere; any other after the
+    // place where its analysis stopped, where a uses clause the analysis
+    // did not read may name the declaring unit (and the last check, whose
+    // analysis stops at the same place, cannot tell).
     TqlUnit* Home = FSymbol->GetUnitIntf();
     TqlUnitList* Units = gqlProject->GetUnits();
-    for (int I = 0; Home && I < Units->GetCount(); ++I) {
+    for (int I = 0; I < Units->GetCount(); ++I) {
         TqlUnit* U = Units->GetUnits(I);
         if (U->AnalysedToEnd || std::find(Touched.begin(), Touched.end(), U) != Touched.end() ||
-            !U->GetUsedUnits() || !U->GetUsedUnits()->FindUsedUnit(Home->GetName()) ||
             !FWordsChecked.insert(U).second)
             continue;
-        const int Own = U->GetFileIndex();
-        if (Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists)
-            continue;
-        if (HoldsWord(Source(U->GetFullFileName()), FOldName)) {
-            Post(Format2(Unfinished, U->GetName(), FOldName), Own, 1, 1);
+        const bool UsesHome = !IsUnit && Home && U->GetUsedUnits() && U->GetUsedUnits()->FindUsedUnit(Home->GetName());
+        if (!CheckUnfinished(U, UsesHome))
             return false;
-        }
     }
     return true;
+}
+
+bool TqlSymbolRename::CheckUnfinished(TqlUnit* Unit, bool Anywhere)
+{
+    TqlFileNameList* Files = gqlProject->GetFileNames();
+    const int Own = Unit->GetFileIndex();
+    if (Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists)
+        return true;
+    const std::string& Text = Source(Unit->GetFullFileName());
+    // The line where the analysis stopped (in the unit's own file: that of
+    // the include directive it stopped in).
+    const int Stop = std::max(1, Unit->AnalysedLines);
+    const size_t StopOffset = OffsetOf(Text, 1, Stop);
+    std::unordered_set<uint64_t> Edits;
+    if (const auto Planned = FPlaces.find(Unit); Planned != FPlaces.end() && !Anywhere)
+        Edits.insert(Planned->second.begin(), Planned->second.end());
+    const std::filesystem::path Folder = std::filesystem::path(Unit->GetFullFileName()).parent_path();
+    bool Ok = true;
+    ScanWords(
+        Text,
+        [&](const TWord& W) {
+            if (Ok && (Anywhere || W.Y >= Stop) && qlSameName(std::string(W.Text), FOldName) &&
+                !Edits.count(qlPointKey(W.X, W.Y)) && !IsDirectiveWord(Text, W.Offset, W.Text)) {
+                Post(Format2(Unfinished, Unit->GetName(), FOldName), Own, W.X, W.Y);
+                Ok = false;
+            }
+        },
+        [&](std::string_view D) {
+            // An include file named after that place was not read either
+            // (one named before it is among the project's files).
+            const std::string Name = IncludedName(D);
+            if (!Ok || Name.empty() || size_t(D.data() - Text.data()) < StopOffset)
+                return;
+            std::error_code Ec;
+            for (const auto& E : std::filesystem::directory_iterator(Folder, Ec)) {
+                const std::string File = qlLowerCase(E.path().filename().string());
+                if ((File == Name || File == Name + ".inc" || File == Name + ".pas") && E.is_regular_file(Ec) &&
+                    HoldsWord(Source(E.path().string()), FOldName)) {
+                    const TPoint At = PointOf(Text, size_t(D.data() - Text.data()));
+                    Post(Format3(UnfinishedInclude, Unit->GetName(), E.path().filename().string(), FOldName), Own,
+                         At.X, At.Y);
+                    Ok = false;
+                    return;
+                }
+            }
+        });
+    return Ok;
 }
 
 bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std::vector<TqlTokenNode*>& Places)

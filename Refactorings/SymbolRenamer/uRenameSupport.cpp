@@ -214,4 +214,17 @@ size_t OffsetOf(std::string_view Text, int X, int Y)
     return At <= Text.size() ? At : std::string_view::npos;
 }
 
+TPoint PointOf(std::string_view Text, size_t Offset)
+{
+    TPoint P{1, 1};
+    size_t LineStart = 0;
+    for (size_t K = 0; K < Offset && K < Text.size(); ++K)
+        if (Text[K] == '\n' || (Text[K] == '\r' && (K + 1 >= Text.size() || Text[K + 1] != '\n'))) {
+            ++P.Y;
+            LineStart = K + 1;
+        }
+    P.X = int(Offset - LineStart) + 1;
+    return P;
+}
+
 } // namespace SymbolRenamer

@@ -74,6 +74,10 @@ private:
     // a planned edit or a recorded declaration or use of another symbol.
     bool CheckWords();
     bool CheckWordsInFile(TqlUnit* Unit, int FileIndex, bool Changed, const std::string& Text);
+    // Unit was not analysed to its end: no word of the old name but a
+    // planned edit may lie where the analysis did not read, nor in an
+    // include file named there; with Anywhere, no word at all.
+    bool CheckUnfinished(TqlUnit* Unit, bool Anywhere);
     // The new name means the same as before wherever the old one or the new
     // one is used without qualification in Unit; without a tree, Unit's
     // source is read as text for the uses of the new name.

@@ -112,7 +112,7 @@ TEST_P(RenameFixture, WritesWhatBuildsAndMeansTheSameOrRefuses)
     const bool MayRefuse = *C.Refusal == '?';
     if (*C.Refusal && (!MayRefuse || !Messages.empty())) {
         EXPECT_TRUE(Files.empty());
-        ASSERT_EQ(Messages.size(), 1u);
+        ASSERT_EQ(Messages.size(), 1u) << ::testing::PrintToString(Messages);
         EXPECT_NE(Messages[0].find(C.Refusal + (MayRefuse ? 1 : 0)), std::string::npos) << Messages[0];
         return;
     }
@@ -333,6 +333,13 @@ INSTANTIATE_TEST_SUITE_P(
         TRenameCase{"rename_hidden_text", "UColors.TColorFormat", "TPixelFormat", "colors.inc, which is not changed"},
         TRenameCase{"rename_hidden_text", "UColors.Shade", "Tint", ""},
         TRenameCase{"rename_syntax_error", "UGood.Answer", "Reply", "Unit, UBad, was not analysed to its end and names Answer"},
+        // The analysis of a unit stops at a directive of a later compiler,
+        // before the uses clause that names the declaring unit: a word of
+        // the old name after that point refuses the rename, also of a unit.
+        TRenameCase{"rename_unfinished", "Calc.Base", "Start", "Shown.pas 13:14 SymbolRenamer: Unit, Shown, was not analysed to its end and names Base"},
+        TRenameCase{"rename_unfinished", "Calc", "Numbers", "Shown.pas 3:10 SymbolRenamer: Unit, Shown, was not analysed to its end and names Calc"},
+        TRenameCase{"rename_unfinished", "Calc.Twice", "Double", "Listed.pas 1:12 SymbolRenamer: Unit, Listed, was not analysed to its end and includes Listed.inc, which names Twice"},
+        TRenameCase{"rename_unfinished", "Calc.Twice.N", "Count", ""},
         TRenameCase{"rename_form_class", "UMain.TForm1", "TMainForm", "UMain.dfm, which is not changed"},
         // A parameter or local hides the new name only inside its own routine.
         TRenameCase{"rename_local_hides", "UCalc.AddIt", "Extra", ""},
