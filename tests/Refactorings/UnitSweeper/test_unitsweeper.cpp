@@ -32,6 +32,9 @@ struct TSweepCase {
     // A unit used only in the implementation stays in the interface where,
     // moved, it would be searched before a unit that declares the same name.
     {"sweep_rebind", false, true, true},
+    // A name that only a compiler directive reads ({$IF Declared(X)}) keeps
+    // its unit.
+    {"sweep_directive", false, true, true},
 };
 
 struct TSweepRun {
