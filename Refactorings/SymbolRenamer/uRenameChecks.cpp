@@ -530,14 +530,26 @@ bool TqlSymbolRename::CheckWords()
     // place where its analysis stopped, where a uses clause the analysis
     // did not read may name the declaring unit (and the last check, whose
     // analysis stops at the same place, cannot tell).
+    // Only a unit, or a declaration of a unit's interface section, can be
+    // named there (not a local, nor what a program or an implementation
+    // section declares).
     TqlUnit* Home = FSymbol->GetUnitIntf();
+    if (!IsUnit) {
+        if (!Home)
+            return true;
+        const std::string Ext = qlLowerCase(std::filesystem::path(Home->GetFullFileName()).extension().string());
+        if (Ext == ".dpr" || Ext == ".dpk" || Ext == ".lpr" ||
+            (Home->GetImplementationLine() > 0 && FSymbol->GetFileIndex() == Home->GetFileIndex() &&
+             FSymbol->GetY() >= Home->GetImplementationLine()))
+            return true;
+    }
     TqlUnitList* Units = gqlProject->GetUnits();
     for (int I = 0; I < Units->GetCount(); ++I) {
         TqlUnit* U = Units->GetUnits(I);
         if (U->AnalysedToEnd || std::find(Touched.begin(), Touched.end(), U) != Touched.end() ||
             !FWordsChecked.insert(U).second)
             continue;
-        const bool UsesHome = !IsUnit && Home && U->GetUsedUnits() && U->GetUsedUnits()->FindUsedUnit(Home->GetName());
+        const bool UsesHome = !IsUnit && U->GetUsedUnits() && U->GetUsedUnits()->FindUsedUnit(Home->GetName());
         if (!CheckUnfinished(U, UsesHome))
             return false;
     }

@@ -340,6 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRenameCase{"rename_unfinished", "Calc", "Numbers", "Shown.pas 3:10 SymbolRenamer: Unit, Shown, was not analysed to its end and names Calc"},
         TRenameCase{"rename_unfinished", "Calc.Twice", "Double", "Listed.pas 1:12 SymbolRenamer: Unit, Listed, was not analysed to its end and includes Listed.inc, which names Twice"},
         TRenameCase{"rename_unfinished", "Calc.Twice.N", "Count", ""},
+        // What no other unit can name: a parameter.
+        TRenameCase{"rename_unfinished", "Calc.Offset.Shifted", "Moved", ""},
         TRenameCase{"rename_form_class", "UMain.TForm1", "TMainForm", "UMain.dfm, which is not changed"},
         // A parameter or local hides the new name only inside its own routine.
         TRenameCase{"rename_local_hides", "UCalc.AddIt", "Extra", ""},

@@ -9,9 +9,14 @@ function Twice(N: Integer): Integer;
 
 implementation
 
+function Offset(Shifted: Integer): Integer;
+begin
+  Result := Shifted;
+end;
+
 function Twice(N: Integer): Integer;
 begin
-  Result := N * 2;
+  Result := Offset(N) * 2;
 end;
 
 end.
