@@ -529,10 +529,9 @@ bool TqlSymbolRename::CheckWords()
     // the declaring unit may name the symbol anywhere; any other after the
     // place where its analysis stopped, where a uses clause the analysis
     // did not read may name the declaring unit (and the last check, whose
-    // analysis stops at the same place, cannot tell).
-    // Only a unit, or a declaration of a unit's interface section, can be
-    // named there (not a local, nor what a program or an implementation
-    // section declares).
+    // analysis stops at the same place, cannot tell). Only a unit, or a
+    // declaration of a unit's interface section, can be named there (not a
+    // local, nor what a program or an implementation section declares).
     TqlUnit* Home = FSymbol->GetUnitIntf();
     if (!IsUnit) {
         if (!Home)
@@ -587,14 +586,19 @@ bool TqlSymbolRename::CheckUnfinished(TqlUnit* Unit, bool Anywhere)
             const std::string Name = IncludedName(D);
             if (!Ok || Name.empty() || size_t(D.data() - Text.data()) < StopOffset)
                 return;
-            std::error_code Ec;
-            for (const auto& E : std::filesystem::directory_iterator(Folder, Ec)) {
-                const std::string File = qlLowerCase(E.path().filename().string());
-                if ((File == Name || File == Name + ".inc" || File == Name + ".pas") && E.is_regular_file(Ec) &&
-                    HoldsWord(Source(E.path().string()), FOldName)) {
+            auto [Listing, New] = FFolderFiles.try_emplace(Folder.string());
+            if (New) {
+                std::error_code Ec;
+                for (const auto& E : std::filesystem::directory_iterator(Folder, Ec))
+                    if (E.is_regular_file(Ec))
+                        Listing->second.push_back(E.path().filename().string());
+            }
+            for (const std::string& File : Listing->second) {
+                const std::string Lower = qlLowerCase(File);
+                if ((Lower == Name || Lower == Name + ".inc" || Lower == Name + ".pas") &&
+                    HoldsWord(Source((Folder / File).string()), FOldName)) {
                     const TPoint At = PointOf(Text, size_t(D.data() - Text.data()));
-                    Post(Format3(UnfinishedInclude, Unit->GetName(), E.path().filename().string(), FOldName), Own,
-                         At.X, At.Y);
+                    Post(Format3(UnfinishedInclude, Unit->GetName(), File, FOldName), Own, At.X, At.Y);
                     Ok = false;
                     return;
                 }
@@ -736,8 +740,6 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
     // Where the new name is used bare for another symbol, the renamed one
     // must not come first.
     const int FileIndex = Unit->GetFileIndex();
-    // The renamed symbol is what the new name finds at P, before any other
-    // declaration of it.
     // F, found from the scope's class, is a member of a class on the way up
     // to the renamed member's: it stays nearer than the renamed one.
     auto Nearer = [&](const TScope& Scope, TqlSymbol* F) {
@@ -750,6 +752,8 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
         }
         return false;
     };
+    // The renamed symbol is what the new name finds at P, before any other
+    // declaration of it.
     auto ComesFirst = [&](TqlTokenNode* Token, const TPoint& P) {
         bool Unknown = false;
         for (const TScope& Scope : ScopesAt(Token, P, Unknown)) {

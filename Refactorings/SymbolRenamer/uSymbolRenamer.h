@@ -130,6 +130,8 @@ private:
     // The places (file, column, line) where a heading repeats the name.
     std::set<std::tuple<int, int, int>> FHeadings;
     std::map<std::string, std::string> FSources;
+    // The regular files of a folder, by the folder's name, listed once.
+    std::map<std::string, std::vector<std::string>> FFolderFiles;
     TqlSourceFile* FChanged = nullptr;
     bool FChangedPosted = false;
     // The units whose words, and whose uses of the new name, were checked:
