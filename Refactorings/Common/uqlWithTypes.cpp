@@ -82,6 +82,9 @@ TqlSymbol* qlWithValueType(const TqlVariableReferenceNode* Expression, const Tql
     // An array property takes the first index group as its parameters.
     auto* Property = dynamic_cast<TqlProperty*>(Symbol);
     bool PropertyIndexPending = Property && Property->GetIsArrayProperty();
+    // The indexes that the array Type still takes before its element: a
+    // multi-dimensional array indexed in groups (Grid[I][J]).
+    int Owed = 0;
     while (At < Tokens.size()) {
         switch (Tokens[At]->TokenKind()) {
         case ptRoundClose:
@@ -89,6 +92,8 @@ TqlSymbol* qlWithValueType(const TqlVariableReferenceNode* Expression, const Tql
             ++At;
             break;
         case ptPointerSymbol:
+            if (Owed > 0)
+                return nullptr;
             Type = qlReduceAliases(Type);
             if (!Type || !Type->GetPointerType() || Type->GetTypeIntf() == Type)
                 return nullptr;
@@ -113,8 +118,15 @@ TqlSymbol* qlWithValueType(const TqlVariableReferenceNode* Expression, const Tql
                 if (!Type)
                     return nullptr;
                 if (auto* Array = qlAsArray(Type)) {
-                    Indexes -= std::max(1, Array->GetDimensionCount());
-                    Type = Array->GetArrayType();
+                    // Every index its declaration writes (a dynamic array
+                    // writes none and takes one).
+                    if (Owed == 0)
+                        Owed = std::max(1, Array->GetIndexCount());
+                    const int Taken = std::min(Owed, Indexes);
+                    Indexes -= Taken;
+                    Owed -= Taken;
+                    if (Owed == 0)
+                        Type = Array->GetArrayType();
                     continue;
                 }
                 // A typed pointer indexed as an array of what it points to.
@@ -139,7 +151,7 @@ TqlSymbol* qlWithValueType(const TqlVariableReferenceNode* Expression, const Tql
             return nullptr;
         }
     }
-    if (PropertyIndexPending || OpenArrayElement)
+    if (PropertyIndexPending || OpenArrayElement || Owed > 0)
         return nullptr;
     Type = qlReduceAliases(Type);
     if (!Type || !qlAsContainer(Type) || Type->GetPointerType())

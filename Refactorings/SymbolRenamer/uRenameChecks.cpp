@@ -5,6 +5,7 @@
 #include "Refactorings/SymbolRenamer/uRenameSupport.h"
 #include "Refactorings/SymbolRenamer/uSymbolRenamer.h"
 #include "base/uqlPathUtils.h"
+#include "model/uqlReach.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,8 @@ namespace {
 const char* const NotChanged = "Symbol, %s, is used in %s, which is not changed";
 const char* const Unrecorded = "Name, %s, occurs here where the analysis recorded no use of it (code under an inactive conditional branch?); not renamed";
 const char* const Unfinished = "Unit, %s, was not analysed to its end and names %s; not renamed";
+const char* const UnfinishedInclude =
+    "Unit, %s, was not analysed to its end and includes %s, which names %s; not renamed";
 const char* const Redeclared = "Property, %s, is redeclared in %s; not renamed";
 const char* const Hidden = "Name, %s, already stands for %s where %s is used here; not renamed";
 const char* const Hides = "Name, %s, stands here for another symbol, which the renamed %s would hide; not renamed";
@@ -367,10 +370,21 @@ bool TqlSymbolRename::CheckClashes()
     TqlSymbol* Found = FHome->FindSymbol(Unit, AsClass(FHome), FNewName);
     if (Found && Found != FSymbol)
         return Clash(DeclaredIn(Found, FHome));
+    // A descendant's lookup meets its own members, then those of the
+    // classes between it and the renamed member's class (descendants too,
+    // each asked in its turn), then the ones asked above: its own members
+    // are all that is left to ask, so a long chain costs one step a class.
+    // A member hides nothing where it is out of reach (a private member of
+    // another unit); a protected one is in reach of the class's own methods.
     if (TqlClass* Class = AsClass(FHome))
-        for (TqlClass* D : DescendantsOf(Class))
-            if (TqlSymbol* F = D->FindSymbol(Unit, D, FNewName); F && F != FSymbol)
+        for (TqlClass* D : DescendantsOf(Class)) {
+            int Index = -1;
+            if (!D->GetSymbols()->Find(FNewName, Index))
+                continue;
+            auto* F = static_cast<TqlSymbol*>(D->GetSymbols()->GetObject(Index));
+            if (F != FSymbol && !qlMemberOutOfReach(F, D, Unit, D))
                 return Clash(DeclaredIn(F, D));
+        }
     return true;
 }
 
@@ -488,11 +502,12 @@ bool TqlSymbolRename::CheckWords()
                 if (std::string Name = IncludedName(D); !Name.empty())
                     Included.insert(Name);
             });
-        // Not analysed to its end: any word of the name may be a use.
-        if (Named && !Unit->AnalysedToEnd && !IsUnit) {
-            Post(Format2(Unfinished, Unit->GetName(), FOldName), Own, 1, 1);
+        // Not analysed to its end: any word of the name may be a use, or lie
+        // where the tree does not follow the analysis (of a unit's name, a
+        // word after the place where the analysis stopped that is no
+        // planned edit; before it, the analysis recorded the uses).
+        if (!Unit->AnalysedToEnd && !CheckUnfinished(Unit, !IsUnit))
             return false;
-        }
         if (Named && !CheckWordsInFile(Unit, Own, true, Text))
             return false;
         // Include files the unit's source names or that were entered for
@@ -510,26 +525,86 @@ bool TqlSymbolRename::CheckWords()
             }
         }
     }
-    if (IsUnit)
-        return true;
-    // Units that use the declaring unit but were not analysed to their end.
+    // The other units that were not analysed to their end: one that uses
+    // the declaring unit may name the symbol anywhere; any other after the
+    // place where its analysis stopped, where a uses clause the analysis
+    // did not read may name the declaring unit (and the last check, whose
+    // analysis stops at the same place, cannot tell). Only a unit, or a
+    // declaration of a unit's interface section, can be named there (not a
+    // local, nor what a program or an implementation section declares).
     TqlUnit* Home = FSymbol->GetUnitIntf();
+    if (!IsUnit) {
+        if (!Home)
+            return true;
+        const std::string Ext = qlLowerCase(std::filesystem::path(Home->GetFullFileName()).extension().string());
+        if (Ext == ".dpr" || Ext == ".dpk" || Ext == ".lpr" ||
+            (Home->GetImplementationLine() > 0 && FSymbol->GetFileIndex() == Home->GetFileIndex() &&
+             FSymbol->GetY() >= Home->GetImplementationLine()))
+            return true;
+    }
     TqlUnitList* Units = gqlProject->GetUnits();
-    for (int I = 0; Home && I < Units->GetCount(); ++I) {
+    for (int I = 0; I < Units->GetCount(); ++I) {
         TqlUnit* U = Units->GetUnits(I);
         if (U->AnalysedToEnd || std::find(Touched.begin(), Touched.end(), U) != Touched.end() ||
-            !U->GetUsedUnits() || !U->GetUsedUnits()->FindUsedUnit(Home->GetName()) ||
             !FWordsChecked.insert(U).second)
             continue;
-        const int Own = U->GetFileIndex();
-        if (Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists)
-            continue;
-        if (HoldsWord(Source(U->GetFullFileName()), FOldName)) {
-            Post(Format2(Unfinished, U->GetName(), FOldName), Own, 1, 1);
+        const bool UsesHome = !IsUnit && U->GetUsedUnits() && U->GetUsedUnits()->FindUsedUnit(Home->GetName());
+        if (!CheckUnfinished(U, UsesHome))
             return false;
-        }
     }
     return true;
+}
+
+bool TqlSymbolRename::CheckUnfinished(TqlUnit* Unit, bool Anywhere)
+{
+    TqlFileNameList* Files = gqlProject->GetFileNames();
+    const int Own = Unit->GetFileIndex();
+    if (Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists)
+        return true;
+    const std::string& Text = Source(Unit->GetFullFileName());
+    // The line where the analysis stopped (in the unit's own file: that of
+    // the include directive it stopped in).
+    const int Stop = std::max(1, Unit->AnalysedLines);
+    const size_t StopOffset = OffsetOf(Text, 1, Stop);
+    std::unordered_set<uint64_t> Edits;
+    if (const auto Planned = FPlaces.find(Unit); Planned != FPlaces.end() && !Anywhere)
+        Edits.insert(Planned->second.begin(), Planned->second.end());
+    const std::filesystem::path Folder = std::filesystem::path(Unit->GetFullFileName()).parent_path();
+    bool Ok = true;
+    ScanWords(
+        Text,
+        [&](const TWord& W) {
+            if (Ok && (Anywhere || W.Y >= Stop) && qlSameName(std::string(W.Text), FOldName) &&
+                !Edits.count(qlPointKey(W.X, W.Y)) && !IsDirectiveWord(Text, W.Offset, W.Text)) {
+                Post(Format2(Unfinished, Unit->GetName(), FOldName), Own, W.X, W.Y);
+                Ok = false;
+            }
+        },
+        [&](std::string_view D) {
+            // An include file named after that place was not read either
+            // (one named before it is among the project's files).
+            const std::string Name = IncludedName(D);
+            if (!Ok || Name.empty() || size_t(D.data() - Text.data()) < StopOffset)
+                return;
+            auto [Listing, New] = FFolderFiles.try_emplace(Folder.string());
+            if (New) {
+                std::error_code Ec;
+                for (const auto& E : std::filesystem::directory_iterator(Folder, Ec))
+                    if (E.is_regular_file(Ec))
+                        Listing->second.push_back(E.path().filename().string());
+            }
+            for (const std::string& File : Listing->second) {
+                const std::string Lower = qlLowerCase(File);
+                if ((Lower == Name || Lower == Name + ".inc" || Lower == Name + ".pas") &&
+                    HoldsWord(Source((Folder / File).string()), FOldName)) {
+                    const TPoint At = PointOf(Text, size_t(D.data() - Text.data()));
+                    Post(Format3(UnfinishedInclude, Unit->GetName(), File, FOldName), Own, At.X, At.Y);
+                    Ok = false;
+                    return;
+                }
+            }
+        });
+    return Ok;
 }
 
 bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std::vector<TqlTokenNode*>& Places)
@@ -665,6 +740,18 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
     // Where the new name is used bare for another symbol, the renamed one
     // must not come first.
     const int FileIndex = Unit->GetFileIndex();
+    // F, found from the scope's class, is a member of a class on the way up
+    // to the renamed member's: it stays nearer than the renamed one.
+    auto Nearer = [&](const TScope& Scope, TqlSymbol* F) {
+        for (TqlClass* C = Scope.Class; C && F; C = C->GetInheritsFromClass()) {
+            if (std::find(FHomes.begin(), FHomes.end(), static_cast<TqlSymbol*>(C)) != FHomes.end())
+                return false;
+            int Index = -1;
+            if (C->GetSymbols()->Find(FNewName, Index) && C->GetSymbols()->GetObject(Index) == F)
+                return true;
+        }
+        return false;
+    };
     // The renamed symbol is what the new name finds at P, before any other
     // declaration of it.
     auto ComesFirst = [&](TqlTokenNode* Token, const TPoint& P) {
@@ -674,7 +761,7 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
             TqlSymbol* F = Scope.Container == Unit ? AtUnit(FNewName, Reached)
                                                    : Scope.Container->FindSymbol(Unit, Scope.Class, FNewName);
             if (Reached || AtHome(Scope))
-                return true;
+                return !Nearer(Scope, F);
             if (F)
                 return false;
         }

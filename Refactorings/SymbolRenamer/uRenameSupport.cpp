@@ -118,18 +118,6 @@ void ForEachDeclared(TqlSymbolContainer* Container,
     }
 }
 
-void Descendants(TqlClass* Class, std::vector<TqlClass*>& Out, std::set<TqlClass*>& Seen)
-{
-    TqlList* List = Class->GetDescendants();
-    for (int I = 0; List && I < List->GetCount(); ++I) {
-        auto* D = static_cast<TqlClass*>(List->GetItem(I));
-        if (Seen.insert(D).second) {
-            Out.push_back(D);
-            Descendants(D, Out, Seen);
-        }
-    }
-}
-
 } // namespace
 
 void ForEachDeclared(TqlUnit* Unit, const std::function<void(TqlSymbolContainer*, TqlSymbol*)>& Visit,
@@ -172,9 +160,24 @@ TqlSymbol* HomeOf(TqlSymbol* Symbol)
 
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class)
 {
+    // Depth first, each class before its own descendants; a chain of
+    // thousands of classes is walked without a call per class.
     std::vector<TqlClass*> Below;
-    std::set<TqlClass*> Seen{Class};
-    Descendants(Class, Below, Seen);
+    std::unordered_set<TqlClass*> Seen{Class};
+    std::vector<std::pair<TqlClass*, int>> Path{{Class, 0}};
+    while (!Path.empty()) {
+        auto& [At, Next] = Path.back();
+        TqlList* List = At->GetDescendants();
+        if (!List || Next >= List->GetCount()) {
+            Path.pop_back();
+            continue;
+        }
+        auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
+        if (Seen.insert(D).second) {
+            Below.push_back(D);
+            Path.push_back({D, 0});
+        }
+    }
     return Below;
 }
 
@@ -209,6 +212,19 @@ size_t OffsetOf(std::string_view Text, int X, int Y)
     }
     At += size_t(X - 1);
     return At <= Text.size() ? At : std::string_view::npos;
+}
+
+TPoint PointOf(std::string_view Text, size_t Offset)
+{
+    TPoint P{1, 1};
+    size_t LineStart = 0;
+    for (size_t K = 0; K < Offset && K < Text.size(); ++K)
+        if (Text[K] == '\n' || (Text[K] == '\r' && (K + 1 >= Text.size() || Text[K + 1] != '\n'))) {
+            ++P.Y;
+            LineStart = K + 1;
+        }
+    P.X = int(Offset - LineStart) + 1;
+    return P;
 }
 
 } // namespace SymbolRenamer

@@ -62,5 +62,7 @@ bool InBody(TqlRoutine* Routine, int X, int Y);
 TqlClass* MethodClass(TqlRoutine* Routine);
 // The offset of 1-based column X on line Y of Text; npos past its end.
 size_t OffsetOf(std::string_view Text, int X, int Y);
+// The 1-based column and line of Offset in Text.
+TPoint PointOf(std::string_view Text, size_t Offset);
 
 } // namespace SymbolRenamer

@@ -3,6 +3,7 @@
 #include "Refactorings/SymbolRenamer/uRenameSupport.h"
 #include "Refactorings/uqlRefactoring.h"
 #include "base/qlFileLimits.h"
+#include "base/qlHash.h"
 #include "base/uqlPathUtils.h"
 
 #include <cctype>
@@ -15,6 +16,7 @@ namespace {
 
 const char* const InvalidName = "Identifier, %s, is not a valid name";
 const char* const Ambiguous = "Call of %s here could not be bound to one overload; not renamed";
+const char* const ChangedSince = "Unit, %s, has changed since the last analysis; run the analysis again";
 
 } // namespace
 
@@ -55,12 +57,44 @@ const std::string& TqlSymbolRename::Source(const std::string& FileName)
         std::string Why;
         if (qlReadLimitedFile(FileName, qlMaxSourceFileSize, It->second, Why) != TqlFileProblem::None)
             It->second.clear();
+        // The places of the model fit only the text the analysis read.
+        if (TqlSourceFile* File = gqlProject ? gqlProject->GetFileNames()->Find(FileName) : nullptr;
+            File && File->Size >= 0 && !FChanged &&
+            (int64_t(It->second.size()) != File->Size || qlHash64(It->second) != File->Hash))
+            FChanged = File;
         // A UTF-8 byte-order mark takes no column for the lexer: dropped
         // here, the words of the first line lie where the analysis put them.
         if (It->second.compare(0, 3, "\xEF\xBB\xBF") == 0)
             It->second.erase(0, 3);
     }
     return It->second;
+}
+
+bool TqlSymbolRename::Unchanged(int FileIndex)
+{
+    TqlFileNameList* Files = gqlProject->GetFileNames();
+    if (FileIndex >= 0 && FileIndex < Files->GetCount() && Files->GetItems(FileIndex)->Exists)
+        Source(Files->GetItems(FileIndex)->GetFullFileName());
+    return !FChanged;
+}
+
+bool TqlSymbolRename::RefuseChanged()
+{
+    if (!FChangedPosted) {
+        FChangedPosted = true;
+        TqlUnit* Unit = FChanged->GetUnitIntf();
+        FSink(qlFormat(ChangedSince, Unit ? Unit->GetName() : qlExtractFileName(FChanged->GetFullFileName())),
+              FChanged->GetFileIndex(), 1, 1);
+    }
+    return false;
+}
+
+void TqlSymbolRename::Post(const std::string& Text, int FileIndex, int X, int Y)
+{
+    if (FChanged)
+        RefuseChanged();
+    else
+        FSink(Text, FileIndex, X, Y);
 }
 
 bool TqlSymbolRename::Prepare()
@@ -76,6 +110,14 @@ bool TqlSymbolRename::Prepare()
              FSymbol->GetY());
         return false;
     }
+    // A file edited since the analysis: its places and words are not the
+    // model's. The declaring unit's and those of the symbol's uses are read
+    // before any check; the others as the checks read them.
+    bool Same = Unchanged(FSymbol->GetFileIndex());
+    for (int I = 0; Same && I < FSymbol->GetUsedBy()->GetCount(); ++I)
+        Same = Unchanged(FSymbol->GetUsedBy()->GetLocations(I)->GetFileIndex());
+    if (!Same)
+        return RefuseChanged();
     FHome = HomeOf(FSymbol);
     FFamily = {FSymbol};
     FHomes = {FHome};
@@ -108,6 +150,9 @@ bool TqlSymbolRename::Prepare()
             Ok = SortPlace(Use->GetFileIndex(), Use->GetX(), Use->GetY());
         }
     }
+    for (TqlUnit* Unit : FUnits)
+        if (Ok && !Unchanged(Unit->GetFileIndex()))
+            Ok = RefuseChanged();
     FOk = Ok && CheckForms() && ForEachMember([&](bool) { return CheckWords() && CheckHiding(); });
     return FOk;
 }

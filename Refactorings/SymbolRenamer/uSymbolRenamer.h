@@ -74,6 +74,10 @@ private:
     // a planned edit or a recorded declaration or use of another symbol.
     bool CheckWords();
     bool CheckWordsInFile(TqlUnit* Unit, int FileIndex, bool Changed, const std::string& Text);
+    // Unit was not analysed to its end: no word of the old name but a
+    // planned edit may lie where the analysis did not read, nor in an
+    // include file named there; with Anywhere, no word at all.
+    bool CheckUnfinished(TqlUnit* Unit, bool Anywhere);
     // The new name means the same as before wherever the old one or the new
     // one is used without qualification in Unit; without a tree, Unit's
     // source is read as text for the uses of the new name.
@@ -89,10 +93,18 @@ private:
     // No form of the project writes the renamed property.
     bool CheckForms();
     bool SortPlace(int FileIndex, int X, int Y);
-    // The text of a source, form or include file, read once per rename.
+    // The text of a source, form or include file, read once per rename. A
+    // unit's file that no longer holds the text the analysis read is noted
+    // in FChanged.
     const std::string& Source(const std::string& FileName);
+    // The file FileIndex, when it is a unit's, holds what the analysis read.
+    bool Unchanged(int FileIndex);
     void Rename(TqlTokenNode* Token);
-    void Post(const std::string& Text, int FileIndex, int X, int Y) { FSink(Text, FileIndex, X, Y); }
+    // Posts a finding; once a changed file has been read, the one finding
+    // is that it changed.
+    void Post(const std::string& Text, int FileIndex, int X, int Y);
+    // Posts, once, that the file in FChanged changed; answers false.
+    bool RefuseChanged();
 
     TqlSymbol* FSymbol;
     // The symbols whose uses change with it: the symbol, the other methods
@@ -118,6 +130,10 @@ private:
     // The places (file, column, line) where a heading repeats the name.
     std::set<std::tuple<int, int, int>> FHeadings;
     std::map<std::string, std::string> FSources;
+    // The regular files of a folder, by the folder's name, listed once.
+    std::map<std::string, std::vector<std::string>> FFolderFiles;
+    TqlSourceFile* FChanged = nullptr;
+    bool FChangedPosted = false;
     // The units whose words, and whose uses of the new name, were checked:
     // the methods of a family share them.
     std::unordered_set<TqlUnit*> FWordsChecked;

@@ -9,8 +9,11 @@
 namespace {
 
 const char* const UnitHasErrors = "Unit, %s, has errors.";
-const char* const UnitHasUnresolvedNames =
-    "Unit, %s, has names the analysis could not resolve, the first of them %s at line %s, column %s.";
+const char* const UnreadAfter =
+    "Used unit, %s, kept where it is: %s, which the analysis could not read, comes after it and may declare "
+    "the names used of it.";
+const char* const DeclaresUnresolvedName =
+    "Used unit, %s, declares %s, a name the analysis could not resolve here; kept.";
 const char* const UnitNotFound = "Unit, %s, not found in project.";
 const char* const UsedUnitNotFound = "Used unit, %s, not found in project.";
 const char* const UsedUnitErrors =
@@ -20,6 +23,7 @@ const char* const NoUsesToken = "Uses token not found.";
 const char* const NotParsed = "Used unit, %s, was not parsed; kept.";
 const char* const UsesDirectives = "Uses clause holds compiler directives; not changed.";
 const char* const MaybeInactive = "Used unit, %s, may be used in inactive code; kept.";
+const char* const MaybeInDirective = "Used unit, %s, may be named in a compiler directive; kept.";
 const char* const HasInitializationSection = "Removed unit, %s, has an initialization section.";
 
 // The units a uses list names, in order; those the project does not know
@@ -47,8 +51,11 @@ TqlUnit* FirstDeclaring(const std::vector<TqlUnit*>& Order, TqlUnit* Unit, const
 
 // Text that conditional compilation left out lies in the directive node
 // before it (after the directive's own closing bracket) or in a junk node
-// that holds more than blanks and line breaks.
-void CollectInactiveWords(const TqlNode* Node, std::unordered_set<std::string>& Words)
+// that holds more than blanks and line breaks. A directive's own words after
+// its name may name symbols too ({$IF Declared(X)}, a macro's text), but
+// not those of a file it names.
+void CollectInactiveWords(const TqlNode* Node, std::unordered_set<std::string>& Words,
+                          std::unordered_set<std::string>& DirectiveWords)
 {
     if (auto* Junk = dynamic_cast<const TqlJunkNode*>(Node)) {
         if (!Junk->IsWhiteSpaceOnly())
@@ -57,15 +64,21 @@ void CollectInactiveWords(const TqlNode* Node, std::unordered_set<std::string>& 
     }
     if (auto* Directive = dynamic_cast<const TqlDirectiveNode*>(Node)) {
         const std::string& Text = Directive->Code();
-        const size_t Close = Text.rfind("*)", 0) == 0 || Text.rfind("(*", 0) == 0
-                                 ? Text.find("*)")
-                                 : Text.find('}');
-        if (Close != std::string::npos)
-            qlAddWords(Text.substr(Close + 1), Words);
+        const bool Round = Text.rfind("(*", 0) == 0;
+        const size_t Close = Round ? Text.find("*)") : Text.find('}');
+        if (Close == std::string::npos)
+            return;
+        qlAddWords(Text.substr(Close + (Round ? 2 : 1)), Words);
+        size_t End = Round ? 3 : 2;
+        while (End < Close && std::isalpha(static_cast<unsigned char>(Text[End])))
+            ++End;
+        const std::string Name = qlLowerCase(Text.substr(Round ? 3 : 2, End - (Round ? 3 : 2)));
+        if (Name != "i" && Name != "include" && Name != "r" && Name != "resource" && Name != "l" && Name != "link")
+            qlAddWords(Text.substr(End, Close - End), DirectiveWords);
         return;
     }
     for (int I = 0; I < Node->Count(); ++I)
-        CollectInactiveWords(Node->GetNode(I), Words);
+        CollectInactiveWords(Node->GetNode(I), Words, DirectiveWords);
 }
 
 TqlNode* JunkAfter(const TqlNode* Node)
@@ -126,26 +139,20 @@ bool TqlUnitSweeper::Run()
     FCancelled = false;
     if (FUnit->GetUnitType() != dtProject)
         return false;
-    if (!FUnit->Warnings.IsEmpty()) {
-        // Without a syntax problem the findings are names the analysis could
-        // not resolve: what they name, the sweep cannot tell.
-        TqlCodeNode* Name = FUnit->AnalysedToEnd ? FirstUnresolvedName() : nullptr;
-        if (Name) {
-            const TPoint P = Name->GetPoint();
-            std::string Text = qlFormat(qlFormat(UnitHasUnresolvedNames, FUnit->GetName()), Name->Code());
-            Text = qlFormat(qlFormat(Text, std::to_string(P.Y)), std::to_string(P.X));
-            Post(Text, P.X, P.Y);
-        } else {
-            Post(qlFormat(UnitHasErrors, FUnit->GetName()), FUnit->GetX(), FUnit->GetY());
-        }
+    // A unit analysed to its end whose findings are names the analysis
+    // could not resolve (a used unit not on the paths declares them) is
+    // swept: such a name keeps the used units that declare it.
+    if (!FUnit->Warnings.IsEmpty() && (!FUnit->AnalysedToEnd || FUnit->GetUnresolvedNames().empty())) {
+        Post(qlFormat(UnitHasErrors, FUnit->GetName()), FUnit->GetX(), FUnit->GetY());
         return false;
     }
     if (!FTree) {
         Post(qlFormat(UnitNotFound, FUnit->GetName()), FUnit->GetX(), FUnit->GetY());
         return false;
     }
-    CollectInactiveWords(FTree, FInactiveWords);
+    CollectInactiveWords(FTree, FInactiveWords, FDirectiveWords);
     ReadBindings();
+    ReadUnresolvedNames();
     if (auto* Interface = FTree->GetFirstNodeClass<TqlInterfaceSectionNode>()) {
         ProcessUsesList(Interface->GetFirstNodeClass<TqlUsesListNode>(), true);
         if (FCancelled)
@@ -182,6 +189,8 @@ void TqlUnitSweeper::ProcessUsesList(TqlUsesListNode* List, bool InterfaceMode)
             Entries.push_back(static_cast<TqlTokenNode*>(List->GetNode(I)));
 
     TUnitsToBeRemovedList Candidates;
+    // The last unit of the list that the analysis did not read, once met.
+    std::string Unread;
     for (auto It = Entries.rbegin(); It != Entries.rend(); ++It) {
         TqlTokenNode* Entry = *It;
         const std::string Name = Entry->GetCode(false);
@@ -190,26 +199,43 @@ void TqlUnitSweeper::ProcessUsesList(TqlUsesListNode* List, bool InterfaceMode)
             Post(qlFormat(UsedUnitNotFound, Name), Entry->GetPoint().X, Entry->GetPoint().Y);
             break;
         }
-        if (Used->Warnings.Contains(uwInterface)) {
+        // Findings in the interface of a unit analysed to its end are no
+        // syntax problems: names it could not resolve.
+        if (Used->Warnings.Contains(uwInterface) && !Used->AnalysedToEnd) {
             Post(qlFormat(UsedUnitErrors, Used->GetName()), Used->GetX(), Used->GetY());
             FCancelled = true;
             return;
         }
-        // A unit that was not parsed has no symbols and only looks unused.
+        // A unit that was not parsed (its file is not on the paths) has no
+        // symbols and only looks unused: it stays, and the entries before
+        // it are still weighed.
         if (!TqlRefactoring::SourceFileOf(Used) || Used->ParserState == psrNone) {
             Post(qlFormat(NotParsed, Name), Entry->GetPoint().X, Entry->GetPoint().Y);
+            if (Unread.empty())
+                Unread = Name;
             continue;
         }
         int Usage = 0;
         const bool IsUsed = GetUnitUsage(Used, InterfaceMode, Usage);
         if (IsUsed && !(InterfaceMode && (Usage == 0 || Usage == 4)))
             continue;
+        // Moved into the implementation, the unit would be searched before
+        // the unread one, which comes after it here and may declare the
+        // names the analysis bound to it.
+        if (IsUsed && Usage == 4 && FMoveUsed && !Unread.empty()) {
+            Post(qlFormat(qlFormat(UnreadAfter, Name), Unread), Entry->GetPoint().X, Entry->GetPoint().Y);
+            continue;
+        }
         // A name that text left out by conditional compilation may use.
-        bool Inactive = FInactiveWords.count(qlLowerCase(Name)) > 0;
-        for (int I = 0; I < Used->GetSymbolCount() && !Inactive; ++I)
-            Inactive = FInactiveWords.count(qlLowerCase(Used->GetSymbol(I)->GetName())) > 0;
-        if (Inactive) {
-            Post(qlFormat(MaybeInactive, Name), Entry->GetPoint().X, Entry->GetPoint().Y);
+        auto Names = [&](const std::unordered_set<std::string>& Words) {
+            bool Found = Words.count(qlLowerCase(Name)) > 0;
+            for (int I = 0; I < Used->GetSymbolCount() && !Found; ++I)
+                Found = Words.count(qlLowerCase(Used->GetSymbol(I)->GetName())) > 0;
+            return Found;
+        };
+        if (const bool Inactive = Names(FInactiveWords); Inactive || Names(FDirectiveWords)) {
+            Post(qlFormat(Inactive ? MaybeInactive : MaybeInDirective, Name), Entry->GetPoint().X,
+                 Entry->GetPoint().Y);
             continue;
         }
         auto Candidate = std::make_unique<TUnitToBeRemoved>();
@@ -220,6 +246,7 @@ void TqlUnitSweeper::ProcessUsesList(TqlUsesListNode* List, bool InterfaceMode)
     }
     if (InterfaceMode && !FRemoveAll)
         KeepFormUnits(Candidates);
+    KeepDeclaringUnits(Candidates);
     KeepBindings(Candidates, InterfaceMode);
     for (int I = 0; I < Candidates.Count(); ++I) {
         TUnitToBeRemoved* C = Candidates.Item(I);
@@ -241,11 +268,46 @@ void TqlUnitSweeper::ProcessUsesList(TqlUsesListNode* List, bool InterfaceMode)
     }
 }
 
-TqlCodeNode* TqlUnitSweeper::FirstUnresolvedName() const
+void TqlUnitSweeper::ReadUnresolvedNames()
 {
-    if (!FTree || FUnit->GetUnresolvedNames().empty())
-        return nullptr;
-    return qlFirstUnresolvedName(FUnit, FTree, TqlUseIndex(FUnit));
+    FUnresolvedNames.clear();
+    const auto& Unresolved = FUnit->GetUnresolvedNames();
+    if (Unresolved.empty())
+        return;
+    // Where the unit's text writes an unresolved name with no recorded use,
+    // it is bare or written after a dot (a member, reached through what
+    // stands before it); a name the text never writes so (one of an include
+    // or form file) counts as bare.
+    const TqlUseIndex Uses(FUnit);
+    std::unordered_set<std::string> Dotted;
+    qlForEachSourceLeaf(FTree, [&](TqlCodeNode* Leaf) {
+        if (!qlIsToken(Leaf, ptIdentifier) || Uses.Find(Leaf) || !qlIsUnresolvedName(FUnit, Leaf->Code()))
+            return;
+        TqlTokenNode* Prior = Leaf->Parent() ? Leaf->GetPriorPeerTokenNode(ptUnknown, true) : nullptr;
+        (Prior && Prior->TokenKind() == ptPoint ? Dotted : FUnresolvedNames).insert(qlUnresolvedKey(Leaf->Code()));
+    });
+    for (const std::string& Name : Unresolved)
+        if (!Dotted.count(Name))
+            FUnresolvedNames.insert(Name);
+}
+
+void TqlUnitSweeper::KeepDeclaringUnits(TUnitsToBeRemovedList& Candidates)
+{
+    if (FUnresolvedNames.empty())
+        return;
+    for (int I = Candidates.Count() - 1; I >= 0; --I) {
+        TUnitToBeRemoved* C = Candidates.Item(I);
+        // The unit's own name, read bare, names the unit.
+        std::string Declared = FUnresolvedNames.count(qlUnresolvedKey(C->Unit->GetName())) ? C->Unit->GetName() : "";
+        for (auto It = FUnresolvedNames.begin(); Declared.empty() && It != FUnresolvedNames.end(); ++It)
+            if (TqlSymbol* S = C->Unit->FindSymbol(FUnit, nullptr, *It))
+                Declared = S->GetName();
+        if (Declared.empty())
+            continue;
+        Post(qlFormat(qlFormat(DeclaresUnresolvedName, C->Unit->GetName()), Declared), C->Node->GetPoint().X,
+             C->Node->GetPoint().Y);
+        Candidates.Delete(I);
+    }
 }
 
 bool TqlUnitSweeper::GetUnitUsage(TqlUnit* Used, bool InterfaceMode, int& Usage)

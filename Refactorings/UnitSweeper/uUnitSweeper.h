@@ -54,9 +54,12 @@ public:
     void MoveToImplementationUses(const std::string& UnitName);
 
 private:
-    // The first name in the unit's own text that the analysis did not
-    // resolve; nil when there is none.
-    TqlCodeNode* FirstUnresolvedName() const;
+    // The names the analysis left unresolved in the unit that it may have
+    // read bare (not after a dot), upper-cased, into FUnresolvedNames.
+    void ReadUnresolvedNames();
+    // Keeps in place every candidate whose interface declares such a name:
+    // the unit may be what the name means.
+    void KeepDeclaringUnits(TUnitsToBeRemovedList& Candidates);
     void ProcessUsesList(TqlUsesListNode* List, bool InterfaceMode);
     void KeepFormUnits(TUnitsToBeRemovedList& Candidates);
     // A name the unit uses bare that the analysis bound to a declaration of
@@ -90,7 +93,9 @@ private:
     bool FCancelled = false;
     TqlLeafIndex FLeaves;
     std::unordered_set<std::string> FInactiveWords;
+    std::unordered_set<std::string> FDirectiveWords;
     std::vector<TBinding> FBindings;
+    std::unordered_set<std::string> FUnresolvedNames;
 };
 
 #include "Refactorings/uqlRefactoring.h"

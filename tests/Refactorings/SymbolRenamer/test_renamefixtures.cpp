@@ -112,7 +112,7 @@ TEST_P(RenameFixture, WritesWhatBuildsAndMeansTheSameOrRefuses)
     const bool MayRefuse = *C.Refusal == '?';
     if (*C.Refusal && (!MayRefuse || !Messages.empty())) {
         EXPECT_TRUE(Files.empty());
-        ASSERT_EQ(Messages.size(), 1u);
+        ASSERT_EQ(Messages.size(), 1u) << ::testing::PrintToString(Messages);
         EXPECT_NE(Messages[0].find(C.Refusal + (MayRefuse ? 1 : 0)), std::string::npos) << Messages[0];
         return;
     }
@@ -190,6 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
         TRenameCase{"rename_with_types", "WithTypes.TCell.Value", "Amount", ""},
         TRenameCase{"rename_with_types", "WithTypes.TSheet.Total", "Grand", ""},
         TRenameCase{"rename_with_types", "WithTypes.TSheet.Total", "Value", "Name, Value, already stands for TCell.Value where Total is used"},
+        // With statements over an element of a two-dimensional array and of
+        // an array of arrays, indexed in one group or in two.
+        TRenameCase{"rename_with_arrays", "Grids.J", "Col", ""},
+        TRenameCase{"rename_with_arrays", "Grids.J", "Y", "Name, Y, already stands for TPt.Y where J is used"},
+        TRenameCase{"rename_with_arrays", "Grids.TPt.X", "Left", ""},
         // A with statement over a type the analysis did not find.
         TRenameCase{"rename_with_unknown", "Unknown.Report", "Show", "Name, Show, may be a member of the type of an enclosing with statement"},
         // Uses after a class var section.
@@ -320,11 +325,23 @@ INSTANTIATE_TEST_SUITE_P(
         TRenameCase{"rename_clash_ancestor", "URects.TSquare.FSide", "FSize", "Name, FSize, is already declared in TShape"},
         TRenameCase{"rename_clash_ancestor", "URects.TSquare.FSide", "FW", "Name, FW, is already declared in TRect"},
         TRenameCase{"rename_clash_ancestor", "URects.TRect.FW", "FWidth", ""},
+        // A descendant's private field in another unit is out of reach of
+        // the renamed member's unit: it clashes with nothing.
+        TRenameCase{"rename_clash_ancestor", "UShapes.TShape.FSize", "FDepth", ""},
         // What the analysis did not see.
         TRenameCase{"rename_hidden_text", "UBytes.SwapWordBE", "SwapBytes", "Name, SwapWordBE, occurs here where the analysis recorded no use"},
         TRenameCase{"rename_hidden_text", "UColors.TColorFormat", "TPixelFormat", "colors.inc, which is not changed"},
         TRenameCase{"rename_hidden_text", "UColors.Shade", "Tint", ""},
         TRenameCase{"rename_syntax_error", "UGood.Answer", "Reply", "Unit, UBad, was not analysed to its end and names Answer"},
+        // The analysis of a unit stops at a directive of a later compiler,
+        // before the uses clause that names the declaring unit: a word of
+        // the old name after that point refuses the rename, also of a unit.
+        TRenameCase{"rename_unfinished", "Calc.Base", "Start", "Shown.pas 13:14 SymbolRenamer: Unit, Shown, was not analysed to its end and names Base"},
+        TRenameCase{"rename_unfinished", "Calc", "Numbers", "Shown.pas 3:10 SymbolRenamer: Unit, Shown, was not analysed to its end and names Calc"},
+        TRenameCase{"rename_unfinished", "Calc.Twice", "Double", "Listed.pas 1:12 SymbolRenamer: Unit, Listed, was not analysed to its end and includes Listed.inc, which names Twice"},
+        TRenameCase{"rename_unfinished", "Calc.Twice.N", "Count", ""},
+        // What no other unit can name: a parameter.
+        TRenameCase{"rename_unfinished", "Calc.Offset.Shifted", "Moved", ""},
         TRenameCase{"rename_form_class", "UMain.TForm1", "TMainForm", "UMain.dfm, which is not changed"},
         // A parameter or local hides the new name only inside its own routine.
         TRenameCase{"rename_local_hides", "UCalc.AddIt", "Extra", ""},

@@ -96,26 +96,50 @@ INSTANTIATE_TEST_SUITE_P(Renames, RenamedUnitForm,
                                            TUnitFormCase{"", "Foo.dfm", true},
                                            TUnitFormCase{"{$R Shared.dfm}", "Foo.dfm", true}));
 
-// Units are renamed one at a time, but a unit that fails after others were
-// renamed still leaves nothing written.
-TEST_F(PluginModuleTest, RenamerFailingInALaterUnitWritesNothing)
+namespace {
+
+struct TEditedCase {
+    const char* File;  // the file edited after the analysis
+    const char* Edit;  // its new first line, put before the text it had
+    const char* Unit;  // the unit the finding names
+};
+
+class RenameAfterEdit : public PluginModuleTest, public ::testing::WithParamInterface<TEditedCase> {};
+
+} // namespace
+
+// A file the rename touches that was edited after the analysis (the
+// declaring unit, or a unit that uses the symbol) refuses the rename with one
+// finding that says so; nothing is written, no unit stays open, and the same
+// rename runs once the analysis has read the files again.
+TEST_P(RenameAfterEdit, SaysTheFileChangedAndWritesNothing)
 {
+    const TEditedCase& C = GetParam();
+    const std::vector<std::pair<std::string, std::string>> Files = {
+        {"Prog.dpr", "program Prog;\nuses\n  A in 'A.pas',\n  B in 'B.pas';\nbegin\n  Go;\nend.\n"},
+        {"A.pas", "unit A;\ninterface\nprocedure Go;\nimplementation\nprocedure Go;\nbegin\nend;\nend.\n"},
+        {"B.pas", "unit B;\ninterface\nuses\n  A;\nimplementation\nbegin\n  Go;\nend.\n"}};
     Load("SymbolRenamer");
-    Analyze({{"Prog.dpr", "program Prog;\nuses\n  A in 'A.pas',\n  B in 'B.pas';\nbegin\n  Go;\nend.\n"},
-             {"A.pas", "unit A;\ninterface\nprocedure Go;\nimplementation\nprocedure Go;\nbegin\nend;\nend.\n"},
-             {"B.pas", "unit B;\ninterface\nuses\n  A;\nimplementation\nbegin\n  Go;\nend.\n"}});
-    // B changes after the analysis: its place can no longer be trusted.
-    std::ofstream(Unit("B")->GetFullFileName(), std::ios::binary | std::ios::app) << "\n";
-    Host->SelectedSymbol = Unit("A")->GetRoutines()->Find("Go");
-    Host->InputAnswers.push_back(std::string("Run"));
-    EXPECT_THROW(Host->Run("SymbolRenamer"), Exception);
-    EXPECT_TRUE(Written().empty());
-    EXPECT_TRUE(Host->Launches.empty());
-    // No unit stays open: the same rename runs once B is as analysed.
-    Analyze({{"Prog.dpr", "program Prog;\nuses\n  A in 'A.pas';\nbegin\n  Go;\nend.\n"},
-             {"A.pas", "unit A;\ninterface\nprocedure Go;\nimplementation\nprocedure Go;\nbegin\nend;\nend.\n"}});
+    Analyze(Files);
+    for (const auto& [Name, Text] : Files)
+        if (Name == C.File)
+            std::ofstream(Unit(C.Unit)->GetFullFileName(), std::ios::binary) << C.Edit << "\n" << Text;
     Host->SelectedSymbol = Unit("A")->GetRoutines()->Find("Go");
     Host->InputAnswers.push_back(std::string("Run"));
     ASSERT_TRUE(Host->Run("SymbolRenamer"));
-    EXPECT_EQ(Written().size(), 2u);
+    EXPECT_TRUE(Written().empty());
+    ASSERT_EQ(Host->Messages.size(), 1u);
+    EXPECT_EQ(Host->Messages[0]->GetMessageText(),
+              std::string("SymbolRenamer: Unit, ") + C.Unit + ", has changed since the last analysis; run the analysis again");
+    Host->Messages.clear();
+    Analyze(Files);
+    Host->SelectedSymbol = Unit("A")->GetRoutines()->Find("Go");
+    Host->InputAnswers.push_back(std::string("Run"));
+    ASSERT_TRUE(Host->Run("SymbolRenamer"));
+    EXPECT_TRUE(Host->Messages.empty());
+    EXPECT_EQ(Written().size(), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Renames, RenameAfterEdit,
+                         ::testing::Values(TEditedCase{"B.pas", "{ B, edited }", "B"},
+                                           TEditedCase{"A.pas", "{ A, edited: Go moves a line down }", "A"}));

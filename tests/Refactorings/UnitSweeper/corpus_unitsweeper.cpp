@@ -32,6 +32,9 @@ struct TChoice {
 struct TSweepTotals {
     int Tried = 0;   // units swept
     int Written = 0; // units changed
+    // Units changed, and whether what was written built, by package folder.
+    std::map<std::string, int> WrittenIn;
+    std::map<std::string, bool> BuiltIn;
     std::map<std::string, int> Findings;
     TCorpusBuildTally Build;
     TCorpusChecks Checks;
@@ -66,6 +69,7 @@ bool SweepFolder(const TCorpusFolderRun& Run, const fs::path& Sources, const TCh
         if (!Changed)
             return;
         ++Totals.Written;
+        ++Totals.WrittenIn[Run.Folder->Path];
         Written = true;
         qlCorpusWrite(Tree, Out, File, Defines);
         Outputs.push_back({Unit->GetFullFileName(), qlReadFile(Out / File.filename()), ""});
@@ -103,8 +107,10 @@ TEST(CorpusUnitSweeper, AllUnitsOverDelphiPackages)
         Jobs[I].Result = qlCorpusBuildOutput(*Jobs[I].Run, Output(*Jobs[I].Run, Jobs[I].Choice),
                                              "sweep" + std::to_string(Jobs[I].Choice));
     });
-    for (const TJob& J : Jobs)
+    for (const TJob& J : Jobs) {
         Totals[J.Choice].Build.Count(*J.Run, J.Result, std::string("the sweep (") + Choices[J.Choice].Name + ")");
+        Totals[J.Choice].BuiltIn[J.Run->Folder->Path] = J.Result.Built;
+    }
     int Written = 0;
     for (size_t C = 0; C < std::size(Choices); ++C) {
         const TSweepTotals& T = Totals[C];
@@ -115,8 +121,16 @@ TEST(CorpusUnitSweeper, AllUnitsOverDelphiPackages)
                     T.Build.Other);
         for (const auto& [Text, Count] : T.Findings)
             std::printf("  %5d  %s\n", Count, Text.c_str());
+        for (const auto& [Folder, Count] : T.WrittenIn)
+            std::printf("  %5d  units written in %s\n", Count, Folder.c_str());
         T.Checks.Print(std::string("Sweep, ") + Choices[C].Name);
     }
     EXPECT_GT(Totals[0].Tried, 140);
     EXPECT_GT(Written, 0);
+    // Packages whose units use run-time units that are not on the path
+    // (SysUtils, Classes, DB): the sweep writes there, and what it wrote builds.
+    for (const char* Folder : {"fcl-db/src/dbase", "fcl-res/src"}) {
+        EXPECT_GT(Totals[0].WrittenIn[Folder], 0) << Folder;
+        EXPECT_TRUE(Totals[0].BuiltIn[Folder]) << Folder;
+    }
 }

@@ -26,11 +26,15 @@ struct TSweepCase {
     // "begin ... end.".
     {"sweep_init", false, true, true},
     // A unit whose only findings are names the analysis could not resolve
-    // is left as it is, and the first of them is named.
+    // (SysUtils is not on the path): the units nothing uses go, one that
+    // declares such a name stays.
     {"sweep_unresolved", false, true, true},
     // A unit used only in the implementation stays in the interface where,
     // moved, it would be searched before a unit that declares the same name.
     {"sweep_rebind", false, true, true},
+    // A name that only a compiler directive reads ({$IF Declared(X)}) keeps
+    // its unit.
+    {"sweep_directive", false, true, true},
 };
 
 struct TSweepRun {

@@ -3,15 +3,18 @@ unit UNames;
 interface
 
 uses
-  SysUtils, UHelp, UUnused;
+  UFormat, UPad, SysUtils, UHelp, UUnused, UColors;
 
 function Shout(const S: string): string;
 
 implementation
 
 function Shout(const S: string): string;
+var
+  Settings: TFormatSettings;
 begin
-  Result := Twice(UpperCase(S)) + Trim(S);
+  Settings.ThousandSeparator := '_';
+  Result := Twice(UpperCase(S)) + Trim(S) + Format('%d', [Length(S)]) + Settings.ThousandSeparator;
 end;
 
 end.

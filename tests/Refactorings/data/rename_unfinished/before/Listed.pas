@@ -1,0 +1,14 @@
+unit Listed;
+
+interface
+
+function Total: Integer; inline;
+
+implementation
+
+uses
+  Calc;
+
+{$I Listed.inc}
+
+end.

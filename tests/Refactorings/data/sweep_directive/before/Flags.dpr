@@ -1,0 +1,10 @@
+program Flags;
+
+{$APPTYPE CONSOLE}
+
+uses
+  UFlags;
+
+begin
+  Report;
+end.

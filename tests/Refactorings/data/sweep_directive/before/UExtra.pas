@@ -1,0 +1,10 @@
+unit UExtra;
+
+interface
+
+const
+  Extra = 2;
+
+implementation
+
+end.

@@ -1,0 +1,10 @@
+unit UOpts;
+
+interface
+
+const
+  Verbose = True;
+
+implementation
+
+end.

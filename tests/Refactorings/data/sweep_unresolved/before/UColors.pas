@@ -1,0 +1,11 @@
+unit UColors;
+
+interface
+
+const
+  Red = 1;
+  ThousandSeparator = '.';
+
+implementation
+
+end.
