@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -503,6 +504,17 @@ private slots:
         TSystemOptionsForm D;
         QCOMPARE(D.windowTitle(), QString("System Options"));
         QCOMPARE(D.pgcSystemOptions->tabText(0), QString("Refactoring"));
+        // The plug-ins load as the program starts, and the dialog says so,
+        // whole, below their list.
+        D.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&D));
+        QLabel* Note = D.PluginsNoteLabel;
+        QVERIFY(Note && Note->isVisible());
+        QCOMPARE(Note->text(), QString("Changes to the plug-in list take effect the next time Quillet starts."));
+        QVERIFY(Note->geometry().top() >= D.RefactoringsMemo->geometry().bottom());
+        QVERIFY(Note->height() >= Note->heightForWidth(Note->width()));
+        QVERIFY(D.pgcSystemOptions->currentWidget()->rect().contains(Note->geometry()));
+        D.hide();
         D.FormShow();
         QCOMPARE(D.ApplicationEdit->text(), QString("/usr/bin/meld"));
         QCOMPARE(D.RefactoringsMemo->toPlainText(), QString("libWithUnwinder.so"));
