@@ -13,6 +13,7 @@
 #include "desktop/uqlPluginLoader.h"
 #include "desktop/uqlPrompts.h"
 #include "desktop/uqlRefactoringMenu.h"
+#include "desktop/uqlReportDefaults.h"
 #include "desktop/uqlReportView.h"
 #include "desktop/uqlText.h"
 #include "desktop/uqlTreeNode.h"
@@ -314,6 +315,7 @@ TMainForm::TMainForm(const QStringList& Args, const QString& SettingsFolder)
 {
     FSettingsFolder = qlWithSlash(SettingsFolder.isEmpty() ? qlProgramFolder() : qlToFileName(SettingsFolder));
     FLink = Ref<TMainFormLink>(new TMainFormLink(this));
+    FReportDefaults = std::make_unique<TqlReportDefaults>();
     gqlRefactoringHost = Ref<IqlRefactoringHost>(FLink.get());
     // Refactorings ask the user for texts and start the viewer of their
     // output through these.
@@ -372,6 +374,7 @@ TMainForm::TMainForm(const QStringList& Args, const QString& SettingsFolder)
 
         RegisterBuiltInReports();
         FReportPages->BuildReportsMenu();
+        FReportDefaults->Take(gqlProject->GetReports());
 
         // The command-line file opens only now that the reports are
         // registered, so its report settings and tabs are not lost. A file
@@ -927,6 +930,7 @@ void TMainForm::UpdateActions()
 void TMainForm::NewDocument(const std::string& Name)
 {
     ClearProject();
+    ResetReportSettings(true);
     FDocument->New();
     if (!Name.empty()) {
         FDocument->SetFileName(Name);
@@ -943,6 +947,20 @@ void TMainForm::ClearProject()
     tvInheritance->clear();
     gqlProject->Clear();
     RefreshViews(true);
+}
+
+void TMainForm::ResetReportSettings(bool Stored)
+{
+    FReportDefaults->Restore();
+    if (!Stored)
+        return;
+    const Ref<IqlFileSettings> File = gqlProject->GetProjectSettingsFile();
+    try {
+        FReportDefaults->EraseSections(File);
+    } catch (const std::exception& E) {
+        ShowError(QString("The report settings could not be cleared from %1:\n%2")
+                      .arg(qlFromFileName(File->GetFileName()), qlFromAnsi(E.what())));
+    }
 }
 
 void TMainForm::RefreshViews(bool ReloadVisibleReports)
@@ -1088,12 +1106,15 @@ bool TMainForm::OpenDocument(const std::string& FileName)
         return false;
     }
     ClearProject();
+    ResetReportSettings(false);
     FDocument->SetFileName(FileName);
     try {
         FDocument->Open();
     } catch (...) {
         // The project is cleared by now: leave an untitled document behind,
-        // never one whose next save would overwrite the file.
+        // never one whose next save would overwrite the file (or write the
+        // report settings of the file that failed).
+        ResetReportSettings(true);
         FDocument->New();
         UpdateCaption();
         RefreshViews(true);
@@ -1115,10 +1136,12 @@ void TMainForm::OpenDocumentURL(const std::string& Address)
     if (!Reason.empty())
         throw Exception(TDocument::NotAProjectFile(Address, Reason));
     ClearProject();
+    ResetReportSettings(false);
     FDocument->SetFileName(Address);
     try {
         FDocument->OpenURL(Address, Body);
     } catch (...) {
+        ResetReportSettings(true);
         FDocument->New();
         UpdateCaption();
         RefreshViews(true);
