@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -566,6 +567,14 @@ void TMainForm::showEvent(QShowEvent* Event)
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (Watched == seEditor && Event->type() == QEvent::KeyPress) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        const Qt::KeyboardModifiers Modifiers = Key->modifiers();
+        // AltGr comes without Alt, or as Ctrl+Alt on some keyboards: it types.
+        if ((Modifiers & Qt::AltModifier) && !(Modifiers & Qt::ControlModifier) && !Key->text().isEmpty() &&
+            Key->text().at(0).isPrint())
+            return true;
+    }
     if (Event->type() == QEvent::Expose && Watched == windowHandle() && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, &TMainForm::ShowStartMessages);
@@ -794,6 +803,15 @@ void TMainForm::CreateLayout()
     // Ctrl+Del belongs to the Delete command, not to the editor.
     seEditor->SendScintilla(QsciScintillaBase::SCI_CLEARCMDKEY,
                             QsciScintillaBase::SCK_DELETE + (QsciScintillaBase::SCMOD_CTRL << 16));
+    // The clipboard commands are the editor's: their keys act only where the
+    // editor has the focus, so that Ctrl+C in a list or a report grid copies
+    // from there. The menus and the toolbar still reach them from anywhere.
+    for (QAction* A : {actCut, actCopy, actPaste, actDelete}) {
+        A->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        seEditor->addAction(A);
+    }
+    // Alt with a printable key that no menu took must not type into a source.
+    seEditor->installEventFilter(this);
     EditorPopupMenu = new QMenu(this);
     for (QAction* A : {actCut, actCopy, actPaste, actDelete, actSelectAll})
         EditorPopupMenu->addAction(A);

@@ -1,0 +1,173 @@
+// The keys of the source view and of the lists beside it, sent as key events
+// through the application as a keyboard would: Alt with a printable key
+// types nothing into a source, and the clipboard keys act where the focus
+// is.
+#include "DesktopTestSupport.h"
+#include "LongUnitSupport.h"
+#include "desktop/frmqlMain.h"
+#include "desktop/uqlReportView.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QSplitter>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <string>
+
+namespace {
+
+// The main window over Main.dpr and Long.pas in Folder, analysed, shown and
+// active.
+struct TLongProject {
+    explicit TLongProject(const TTestFolder& Folder)
+        : Form(Folder, {QString::fromStdString(WriteLongUnitProject(Folder, Unit))})
+    {
+        Form->resize(900, 700);
+        Shown = Form.Show();
+        Form->activateWindow();
+        Active = QTest::qWaitForWindowActive(Form.Form);
+        Form->Run();
+    }
+    std::string Unit;
+    TForm Form;
+    bool Shown = false;
+    bool Active = false;
+};
+
+// Runs a report as its Reports menu item does and answers its grid.
+TVirtualStringTreeEx* ReportGrid(TMainForm* F, const char* Name)
+{
+    F->ReportPages()->ReportMenuItemClick(gqlProject->GetReports()->FindByName(Name).get());
+    TVTReportViewer* Viewer = F->ReportPages()->ViewerOf(F->pgcReports->currentWidget());
+    return Viewer ? Viewer->Grid.data() : nullptr;
+}
+
+}  // namespace
+
+class TEditorKeysTest : public QObject {
+    Q_OBJECT
+private slots:
+    void AltWithAPrintableKeyTypesNothing()
+    {
+        TTestFolder Folder;
+        TScriptedPrompts Prompts;
+        TLongProject P(Folder);
+        QVERIFY(P.Shown && P.Active);
+        TMainForm* F = P.Form.Form;
+        F->ShowCode(P.Unit, 1, 1);
+        F->actReadOnly->trigger();  // made writable
+        QVERIFY(!F->seEditor->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(F->seEditor));
+        const QString Before = F->seEditor->text();
+        struct TRow {
+            const char* What;
+            Qt::Key Key;
+            const char* Text;
+            Qt::KeyboardModifiers Modifiers;
+            const char* Typed;  // what reaches the text, nothing when null
+        } const Rows[] = {
+            {"Alt+H", Qt::Key_H, "h", Qt::AltModifier, nullptr},
+            {"Alt+Shift+H", Qt::Key_H, "H", Qt::AltModifier | Qt::ShiftModifier, nullptr},
+            {"Alt+1", Qt::Key_1, "1", Qt::AltModifier, nullptr},
+            {"Alt+space", Qt::Key_Space, " ", Qt::AltModifier, nullptr},
+            {"AltGr+E (X11)", Qt::Key_E, "\u20ac", Qt::GroupSwitchModifier, "\u20ac"},
+            {"AltGr+Q (Ctrl+Alt)", Qt::Key_Q, "@", Qt::ControlModifier | Qt::AltModifier, "@"},
+            {"H", Qt::Key_H, "h", Qt::NoModifier, "h"},
+        };
+        for (const TRow& Row : Rows) {
+            F->seEditor->setText(Before);
+            F->seEditor->setModified(false);
+            F->seEditor->setCursorPosition(0, 0);
+            QTest::sendKeyEvent(QTest::Click, F->seEditor, Row.Key, QString::fromUtf8(Row.Text), Row.Modifiers);
+            const QString Expected = Row.Typed ? QString::fromUtf8(Row.Typed) + Before : Before;
+            QVERIFY2(F->seEditor->text() == Expected, Row.What);
+            QVERIFY2(F->seEditor->isModified() == (Row.Typed != nullptr), Row.What);
+        }
+        // A menu's Alt key still opens its menu, and types nothing.
+        F->seEditor->setText(Before);
+        F->seEditor->setModified(false);
+        QTest::keyClick(F->seEditor, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(F->mnuFile->isVisible());
+        F->mnuFile->close();
+        QCOMPARE(F->seEditor->text(), Before);
+        QVERIFY(!F->seEditor->isModified());
+        QVERIFY(Prompts.Texts.isEmpty());
+    }
+
+    void ClipboardKeysActWhereTheFocusIs()
+    {
+        TTestFolder Folder;
+        TScriptedPrompts Prompts;
+        TLongProject P(Folder);
+        QVERIFY(P.Shown && P.Active);
+        TMainForm* F = P.Form.Form;
+        F->ShowCode(P.Unit, 1, 1);
+        F->actReadOnly->trigger();  // made writable: a stray cut would cost text
+        const QString Text = F->seEditor->text();
+        F->seEditor->setSelection(0, 0, 0, 9);  // "unit Long"
+        QCOMPARE(F->seEditor->selectedText(), QString("unit Long"));
+        QClipboard* Clipboard = QApplication::clipboard();
+
+        // A report grid: its own cell.
+        TVirtualStringTreeEx* Grid = ReportGrid(F, "Global variables");
+        QVERIFY(Grid && Grid->model()->rowCount() > 0);
+        Grid->setFocus();
+        Grid->setCurrentIndex(Grid->model()->index(0, 0));
+        const QString Cell = Grid->model()->index(0, 0).data().toString();
+        QVERIFY(!Cell.isEmpty() && Cell != "unit Long");
+        struct TView {
+            const char* What;
+            QAbstractItemView* View;
+            QModelIndex Index;
+        };
+        F->pgcBottom->setCurrentWidget(F->lvMessages);
+        QVERIFY(F->lvMessages->model()->rowCount() > 0);
+        F->pgcExplorer->setCurrentWidget(F->tvProjectTree);
+        const TView Views[] = {
+            {"report grid", Grid, Grid->model()->index(0, 0)},
+            {"message list", F->lvMessages, F->lvMessages->model()->index(0, 0)},
+            {"explorer", F->tvProjectTree, F->tvProjectTree->model()->index(0, 0)},
+        };
+        for (const TView& V : Views) {
+            V.View->setFocus();
+            V.View->setCurrentIndex(V.Index);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(V.View));
+            Clipboard->setText("before");
+            QTest::keyClick(V.View, Qt::Key_C, Qt::ControlModifier);
+            QVERIFY2(Clipboard->text() == V.Index.data().toString(), V.What);
+            // Cut, paste and delete keys there leave the source alone.
+            for (Qt::Key Key : {Qt::Key_X, Qt::Key_V, Qt::Key_Delete})
+                QTest::keyClick(V.View, Key, Qt::ControlModifier);
+            QVERIFY2(F->seEditor->text() == Text, V.What);
+            QVERIFY2(F->seEditor->selectedText() == "unit Long", V.What);
+        }
+        // The Edit menu's commands still act on the editor from anywhere.
+        Clipboard->setText("before");
+        F->actCopy->trigger();
+        QCOMPARE(Clipboard->text(), QString("unit Long"));
+        // In the editor the keys are the editor's.
+        F->pgcBottom->setCurrentWidget(F->seEditor);
+        F->seEditor->setFocus();
+        Clipboard->setText("before");
+        QTest::keyClick(F->seEditor, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(Clipboard->text(), QString("unit Long"));
+        QTest::keyClick(F->seEditor, Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(!F->seEditor->text().startsWith("unit Long"));
+        QVERIFY(Prompts.Texts.isEmpty());
+        F->seEditor->setModified(false);
+    }
+};
+
+QTEST_MAIN(TEditorKeysTest)
+#include "test_editorkeys.moc"
