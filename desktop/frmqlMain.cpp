@@ -42,6 +42,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -279,6 +280,20 @@ public:
 private:
     std::vector<std::string> FNotices;
     TqlIniNoticeHandler FPrevious;
+};
+
+// Cuts a cell's text from the left when it is too long for its column, so
+// that its end stays in sight: a file's name rather than its folders.
+class TLeftElidingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override
+    {
+        QStyledItemDelegate::initStyleOption(Option, Index);
+        Option->textElideMode = Qt::ElideLeft;
+    }
 };
 
 // The hourglass for the life of one object.
@@ -835,6 +850,7 @@ void TMainForm::CreateLayout()
     lvMessages->setPalette(Tip);
     FMessageModel = new TMessageListModel(this);
     lvMessages->setModel(FMessageModel);
+    lvMessages->setItemDelegateForColumn(1, new TLeftElidingDelegate(lvMessages));
     lvMessages->header()->resizeSection(0, 350);
     lvMessages->header()->resizeSection(1, 250);
     lvMessages->header()->resizeSection(3, 75);

@@ -1,7 +1,7 @@
 // The keys of the source view and of the lists beside it, sent as key events
 // through the application as a keyboard would: Alt with a printable key
 // types nothing into a source, and the clipboard keys act where the focus
-// is.
+// is. Also the message list's Unit column, cut from the left.
 #include "DesktopTestSupport.h"
 #include "LongUnitSupport.h"
 #include "desktop/frmqlMain.h"
@@ -52,6 +52,21 @@ TVirtualStringTreeEx* ReportGrid(TMainForm* F, const char* Name)
     TVTReportViewer* Viewer = F->ReportPages()->ViewerOf(F->pgcReports->currentWidget());
     return Viewer ? Viewer->Grid.data() : nullptr;
 }
+
+// Records the options the Unit column of the message list is painted with.
+class TRecordingStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
+                     const QWidget* Widget) const override
+    {
+        if (Element == CE_ItemViewItem)
+            if (const auto* Item = qstyleoption_cast<const QStyleOptionViewItem*>(Option))
+                if (Item->index.column() == 1 && !Item->text.isEmpty())
+                    Modes.push_back(Item->textElideMode);
+        QProxyStyle::drawControl(Element, Option, Painter, Widget);
+    }
+    mutable std::vector<Qt::TextElideMode> Modes;
+};
 
 }  // namespace
 
@@ -166,6 +181,24 @@ private slots:
         QVERIFY(!F->seEditor->text().startsWith("unit Long"));
         QVERIFY(Prompts.Texts.isEmpty());
         F->seEditor->setModified(false);
+    }
+
+    void MessagesUnitColumnKeepsTheFileName()
+    {
+        TTestFolder Folder;
+        TScriptedPrompts Prompts;
+        TLongProject P(Folder);
+        QVERIFY(P.Shown);
+        TMainForm* F = P.Form.Form;
+        TRecordingStyle Style;
+        F->lvMessages->setStyle(&Style);
+        F->pgcBottom->setCurrentWidget(F->lvMessages);
+        F->lvMessages->header()->resizeSection(1, 60);  // narrower than any folder
+        F->lvMessages->viewport()->repaint();
+        QVERIFY(!Style.Modes.empty());
+        for (Qt::TextElideMode Mode : Style.Modes)
+            QCOMPARE(Mode, Qt::ElideLeft);
+        F->lvMessages->setStyle(nullptr);
     }
 };
 
