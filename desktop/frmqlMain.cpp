@@ -1398,6 +1398,14 @@ void TMainForm::ShowCode(const std::string& FileName, int X, int Y)
     if (Pos <= 0 && X > 1)
         Pos = End;  // before the text's end Scintilla answers 0
     seEditor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, std::min(std::max(Pos, Start), End));
+    // The place comes with the lines around it: one that lands on the
+    // screen's first or last line, where the eye does not look (and the
+    // horizontal scroll bar may cover the caret), goes to the middle.
+    const long Shown = seEditor->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, Line);
+    const long First = seEditor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long OnScreen = seEditor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    if (OnScreen > 2 && (Shown <= First || Shown >= First + OnScreen - 1))
+        seEditor->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, std::max(0L, Shown - OnScreen / 2));
     seEditor->ensureCursorVisible();
     seEditor->setFocus();
     UpdateStatusBar();

@@ -1,7 +1,8 @@
 // The keys of the source view and of the lists beside it, sent as key events
 // through the application as a keyboard would: Alt with a printable key
-// types nothing into a source, and the clipboard keys act where the focus
-// is. Also the message list's Unit column, cut from the left.
+// types nothing into a source, the clipboard keys act where the focus is,
+// and a jump from a message, a report row or a use leaves the caret in the
+// editor, in sight. Also the message list's Unit column, cut from the left.
 #include "DesktopTestSupport.h"
 #include "LongUnitSupport.h"
 #include "desktop/frmqlMain.h"
@@ -45,12 +46,37 @@ struct TLongProject {
     bool Active = false;
 };
 
+long Send(TMainForm* F, unsigned int Message, unsigned long W = 0, long L = 0)
+{
+    return F->seEditor->SendScintilla(Message, W, L);
+}
+
+// Whether the caret's line lies on the editor's screen with a line of the
+// text above and below it in sight.
+bool CaretInSight(TMainForm* F)
+{
+    const long Line = F->EditorLine() - 1;
+    const long First = Send(F, QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long OnScreen = Send(F, QsciScintillaBase::SCI_LINESONSCREEN);
+    return OnScreen > 2 && Line > First && Line < First + OnScreen - 1;
+}
+
 // Runs a report as its Reports menu item does and answers its grid.
 TVirtualStringTreeEx* ReportGrid(TMainForm* F, const char* Name)
 {
     F->ReportPages()->ReportMenuItemClick(gqlProject->GetReports()->FindByName(Name).get());
     TVTReportViewer* Viewer = F->ReportPages()->ViewerOf(F->pgcReports->currentWidget());
     return Viewer ? Viewer->Grid.data() : nullptr;
+}
+
+// Double-clicks the row's first cell as a mouse would.
+void DoubleClickRow(QAbstractItemView* View, const QModelIndex& Index)
+{
+    View->scrollTo(Index);
+    const QPoint At = View->visualRect(Index).center();
+    QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, At);
+    QTest::mouseDClick(View->viewport(), Qt::LeftButton, {}, At);
+    QCoreApplication::processEvents();
 }
 
 // Records the options the Unit column of the message list is painted with.
@@ -199,6 +225,80 @@ private slots:
         for (Qt::TextElideMode Mode : Style.Modes)
             QCOMPARE(Mode, Qt::ElideLeft);
         F->lvMessages->setStyle(nullptr);
+    }
+
+    // After a jump from a message, a report row or a use, the editor has the
+    // focus and the caret's line is on its screen, also when the editor was
+    // hidden behind the message list while the window changed size.
+    void JumpsLeaveTheCaretInTheEditorInSight()
+    {
+        TTestFolder Folder;
+        TScriptedPrompts Prompts;
+        TLongProject P(Folder);
+        QVERIFY(P.Shown && P.Active);
+        TMainForm* F = P.Form.Form;
+        // The message about the unknown name, near the unit's end.
+        int MessageRow = -1;
+        for (int R = 0; R < F->lvMessages->model()->rowCount(); ++R)
+            if (F->lvMessages->model()->index(R, 0).data().toString().contains("NoSuchThing"))
+                MessageRow = R;
+        QVERIFY(MessageRow >= 0);
+        TVirtualStringTreeEx* Grid = ReportGrid(F, "Global variables");
+        QVERIFY(Grid);
+        int ReportRow = -1;
+        for (int R = 0; R < Grid->model()->rowCount(); ++R)
+            for (int C = 0; C < Grid->model()->columnCount(); ++C)
+                if (Grid->model()->index(R, C).data().toString() == "gDeepCounter")
+                    ReportRow = R;
+        QVERIFY(ReportRow >= 0);
+        // A use of the variable, in the explorer under its references group.
+        TqlTreeNode* Variable = FindTreeNode(F->tvProjectTree, [](TqlTreeNode* N) {
+            return N->Kind == nkVariable && N->Symbol && N->Symbol->GetName() == "gDeepCounter";
+        });
+        QVERIFY(Variable);
+        F->tvProjectTree->expandItem(Variable);
+        TqlTreeNode* Uses = Variable->ChildNode(0);
+        QVERIFY(Uses && Uses->Kind == nkUsedBy);
+        F->tvProjectTree->expandItem(Uses);
+        TqlTreeNode* Use = Uses->ChildNode(Uses->childCount() - 1);
+        QVERIFY(Use && Use->Kind == nkReference && Use->CodeLocation->GetY() == LongUnitUseLine);
+
+        struct TJump {
+            const char* What;
+            std::function<void()> Click;
+            int Line;
+        } const Jumps[] = {
+            {"message",
+             [&] {
+                 F->pgcBottom->setCurrentWidget(F->lvMessages);
+                 DoubleClickRow(F->lvMessages, F->lvMessages->model()->index(MessageRow, 0));
+             },
+             LongUnitMessageLine},
+            {"report row", [&] { DoubleClickRow(Grid, Grid->model()->index(ReportRow, 0)); }, LongUnitVariableLine},
+            {"use",
+             [&] {
+                 F->pgcExplorer->setCurrentWidget(F->tvProjectTree);
+                 F->tvProjectTree->scrollToItem(Use);
+                 DoubleClickRow(F->tvProjectTree, F->tvProjectTree->indexFromItem(Use));
+             },
+             Use->CodeLocation->GetY()},
+        };
+        int Size = 0;
+        for (const TJump& J : Jumps) {
+            // The editor goes behind the message list and the window changes
+            // size meanwhile, so the editor's last size is no longer its own.
+            F->ShowCode(P.Unit, 1, 1);
+            F->pgcBottom->setCurrentWidget(F->lvMessages);
+            F->SetBottomPanelHeight(++Size % 2 ? 320 : 140);
+            F->resize(900 + 40 * Size, 700);
+            QCoreApplication::processEvents();
+            J.Click();
+            QCoreApplication::processEvents();
+            QVERIFY2(QApplication::focusWidget() == F->seEditor, J.What);
+            QVERIFY2(Send(F, QsciScintillaBase::SCI_GETFOCUS) != 0, J.What);
+            QVERIFY2(F->EditorLine() == J.Line, J.What);
+            QVERIFY2(CaretInSight(F), J.What);
+        }
     }
 };
 
