@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -491,6 +492,30 @@ private slots:
         QVERIFY(!Options.memProjectDirs->toPlainText().contains('\t'));
         QVERIFY(!Options.memLibDirs->toPlainText().contains('\t'));
         Options.hide();
+    }
+
+    // The system options the build ships beside the programs: the plug-ins
+    // listed, written where there is no such file, and a file the user has
+    // there left alone.
+    void ShippedOptionsAreWrittenOnce()
+    {
+        TTestFolder Folder;
+        const std::string File = Folder.Path() + "/options.ql";
+        const std::string Command = std::string("'") + QUILLET_CMAKE + "' -DOUT='" + File +
+                                    "' -DPLUGINS=WithUnwinder.so,NodeInspector.so -P '" + QUILLET_SOURCE_DIR +
+                                    "/desktop/ShippedOptions.cmake'";
+        QCOMPARE(std::system(Command.c_str()), 0);
+        TqlSystemOptions Shipped;
+        Shipped.Load(Ref<IqlFileSettings>(new TqlFileSettings(File)));
+        QCOMPARE(Shipped.GetRefactorOptions()->GetRefactorings(),
+                 (std::vector<std::string>{"WithUnwinder.so", "NodeInspector.so"}));
+        QVERIFY(Shipped.GetLibrarySearchPath()->GetText().empty());
+        QVERIFY(Shipped.GetRefactorOptions()->GetFolderComparisonExe().empty());
+
+        const std::string Users = "[Refactorings]\r\nCount=0\r\n[librarysearchpath]\r\n/opt/lib=\r\n";
+        Folder.Write("options.ql", Users);
+        QCOMPARE(std::system(Command.c_str()), 0);
+        QCOMPARE(ReadFile(File), Users);
     }
 
     void SystemOptions()
