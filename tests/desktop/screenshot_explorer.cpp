@@ -52,12 +52,6 @@ void RightClick(QWidget* Viewport, const QPoint& At)
     Xdotool({"mousemove", "--sync", QString::number(P.x()), QString::number(P.y()), "click", "3"});
 }
 
-void Key(const char* Name)
-{
-    Xdotool({"key", Name});
-    QTest::qWait(200);
-}
-
 // The child of Node captioned Caption (or, for a caption ending in "(", the
 // first whose caption starts so), expanded as a click on its arrow would;
 // nil when there is none.
@@ -145,13 +139,9 @@ end.
 int main(int argc, char** argv)
 {
     const TScreenshotProgram Program(argc, argv);
+    if (const int Code = RealInputUnavailable(Program))
+        return Code;
     Out = Program.Out;
-    if (Out.isEmpty())
-        return 2;
-    if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
-        std::printf("xdotool not found\n");
-        return 77;
-    }
     QApplication::setCursorFlashTime(0);
 
     // The settings of a first start are what the build left beside the
@@ -188,7 +178,7 @@ int main(int argc, char** argv)
 
     // Run with the keyboard.
     Form->tvProjectTree->setFocus();
-    Key("ctrl+r");
+    XKey("ctrl+r");
     for (int I = 0; I < 200 && (Form->Running() || Form->tvProjectTree->topLevelItemCount() == 0); ++I)
         QTest::qWait(50);
     Check(Form->tvProjectTree->topLevelItemCount() > 0, "Ctrl+R ran the analysis");
@@ -213,7 +203,7 @@ int main(int argc, char** argv)
         for (const char* Wanted : {"With Statement", "Remove Unused Unit", "Rename...", "Parse Tree..."})
             Check(Menu.contains(Wanted), QString("the menu offers %1").arg(Wanted));
         Save("explorer-popup.png");
-        Key("Escape");
+        XKey("Escape");
     }
 
     // A class expanded: its members by name in each section.
@@ -286,7 +276,7 @@ int main(int argc, char** argv)
                                                       D->PluginsNoteLabel->rect(),
               "the note shows whole: " + D->PluginsNoteLabel->text());
         Save("system-options-note.png");
-        Key("Escape");
+        XKey("Escape");
     });
     Poll->start(50);
     Form->SystemOptionsAction->trigger();

@@ -69,12 +69,6 @@ void ClickAt(QWidget* Widget, const QPoint& At, int Clicks = 1)
     QTest::qWait(300);
 }
 
-void Key(const char* Name)
-{
-    Xdotool({"key", Name});
-    QTest::qWait(200);
-}
-
 long Send(TMainForm* F, unsigned int Message)
 {
     return F->seEditor->SendScintilla(Message);
@@ -113,13 +107,9 @@ void HideEditorAndResize(TMainForm* F, const std::string& Unit, int Step)
 int main(int argc, char** argv)
 {
     const TScreenshotProgram Program(argc, argv);
+    if (const int Code = RealInputUnavailable(Program))
+        return Code;
     Out = Program.Out;
-    if (Out.isEmpty())
-        return 2;
-    if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
-        std::printf("xdotool not found\n");
-        return 77;
-    }
     // A caret that does not blink shows in every picture where it is.
     QApplication::setCursorFlashTime(0);
     TTestFolder Folder;
@@ -133,7 +123,7 @@ int main(int argc, char** argv)
     F->activateWindow();
     Check(QTest::qWaitForWindowActive(F, 5000), "main window active");
     F->tvProjectTree->setFocus();
-    Key("ctrl+r");
+    XKey("ctrl+r");
     for (int I = 0; I < 200 && (F->Running() || F->tvProjectTree->topLevelItemCount() == 0); ++I)
         QTest::qWait(50);
     Check(F->tvProjectTree->topLevelItemCount() > 0, "Ctrl+R ran the analysis");
@@ -219,17 +209,17 @@ int main(int argc, char** argv)
     F->actReadOnly->trigger();
     Check(!F->seEditor->isReadOnly(), "the source view is writable");
     ClickAt(F->seEditor->viewport(), QPoint(60, 8));
-    Key("Home");
+    XKey("Home");
     const QString Before = F->seEditor->text();
     for (const char* Keys : {"alt+h", "alt+shift+h", "alt+1"}) {
-        Key(Keys);
+        XKey(Keys);
         Check(F->seEditor->text() == Before && !F->seEditor->isModified(), QString("%1 typed nothing").arg(Keys));
     }
     // AltGr types what it stands for.
     const bool German = QProcess::execute("setxkbmap", {"de"}) == 0;
     if (German) {
         QTest::qWait(300);
-        Key("ISO_Level3_Shift+q");
+        XKey("ISO_Level3_Shift+q");
         Check(F->seEditor->text() == "@" + Before, "AltGr+Q typed \"@\" on a German keyboard");
         QProcess::execute("setxkbmap", {"us"});
     } else {
@@ -247,12 +237,12 @@ int main(int argc, char** argv)
         QTest::qWait(300);
         ClickAt(Grid->viewport(), Grid->visualRect(Row).center());
         QApplication::clipboard()->setText("before");
-        Key("ctrl+c");
+        XKey("ctrl+c");
         QTest::qWait(300);
         std::printf("  clipboard after Ctrl+C in the grid: \"%s\"\n", qPrintable(QApplication::clipboard()->text()));
         Check(QApplication::clipboard()->text() == "gDeepCounter", "Ctrl+C in the grid copied its cell");
-        Key("ctrl+x");
-        Key("ctrl+v");
+        XKey("ctrl+x");
+        XKey("ctrl+v");
         Check(F->seEditor->text() == Before && F->seEditor->selectedText() == Selected,
               "Ctrl+X and Ctrl+V in the grid left the source alone");
         Save("grid-copy.png");

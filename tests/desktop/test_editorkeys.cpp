@@ -24,15 +24,15 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <memory>
 #include <string>
 
 namespace {
 
-// The main window over Main.dpr and Long.pas in Folder, analysed, shown and
-// active.
+// The main window over Main.dpr and Long.pas in a scratch folder, analysed,
+// shown and active; prompts answered by script.
 struct TLongProject {
-    explicit TLongProject(const TTestFolder& Folder)
-        : Form(Folder, {QString::fromStdString(WriteLongUnitProject(Folder, Unit))})
+    TLongProject() : Form(Folder, {QString::fromStdString(WriteLongUnitProject(Folder, Unit))})
     {
         Form->resize(900, 700);
         Shown = Form.Show();
@@ -40,6 +40,8 @@ struct TLongProject {
         Active = QTest::qWaitForWindowActive(Form.Form);
         Form->Run();
     }
+    TTestFolder Folder;
+    TScriptedPrompts Prompts;
     std::string Unit;
     TForm Form;
     bool Shown = false;
@@ -98,15 +100,25 @@ public:
 
 class TEditorKeysTest : public QObject {
     Q_OBJECT
+    // Each test's window, made afresh.
+    std::unique_ptr<TLongProject> P;
+
 private slots:
+    void init()
+    {
+        P = std::make_unique<TLongProject>();
+        QVERIFY(P->Shown && P->Active);
+    }
+    void cleanup()
+    {
+        QVERIFY(P->Prompts.Texts.isEmpty());
+        P.reset();
+    }
+
     void AltWithAPrintableKeyTypesNothing()
     {
-        TTestFolder Folder;
-        TScriptedPrompts Prompts;
-        TLongProject P(Folder);
-        QVERIFY(P.Shown && P.Active);
-        TMainForm* F = P.Form.Form;
-        F->ShowCode(P.Unit, 1, 1);
+        TMainForm* F = P->Form.Form;
+        F->ShowCode(P->Unit, 1, 1);
         F->actReadOnly->trigger();  // made writable
         QVERIFY(!F->seEditor->isReadOnly());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(F->seEditor));
@@ -143,17 +155,12 @@ private slots:
         F->mnuFile->close();
         QCOMPARE(F->seEditor->text(), Before);
         QVERIFY(!F->seEditor->isModified());
-        QVERIFY(Prompts.Texts.isEmpty());
     }
 
     void ClipboardKeysActWhereTheFocusIs()
     {
-        TTestFolder Folder;
-        TScriptedPrompts Prompts;
-        TLongProject P(Folder);
-        QVERIFY(P.Shown && P.Active);
-        TMainForm* F = P.Form.Form;
-        F->ShowCode(P.Unit, 1, 1);
+        TMainForm* F = P->Form.Form;
+        F->ShowCode(P->Unit, 1, 1);
         F->actReadOnly->trigger();  // made writable: a stray cut would cost text
         const QString Text = F->seEditor->text();
         F->seEditor->setSelection(0, 0, 0, 9);  // "unit Long"
@@ -205,17 +212,12 @@ private slots:
         QCOMPARE(Clipboard->text(), QString("unit Long"));
         QTest::keyClick(F->seEditor, Qt::Key_X, Qt::ControlModifier);
         QVERIFY(!F->seEditor->text().startsWith("unit Long"));
-        QVERIFY(Prompts.Texts.isEmpty());
         F->seEditor->setModified(false);
     }
 
     void MessagesUnitColumnKeepsTheFileName()
     {
-        TTestFolder Folder;
-        TScriptedPrompts Prompts;
-        TLongProject P(Folder);
-        QVERIFY(P.Shown);
-        TMainForm* F = P.Form.Form;
+        TMainForm* F = P->Form.Form;
         TRecordingStyle Style;
         F->lvMessages->setStyle(&Style);
         F->pgcBottom->setCurrentWidget(F->lvMessages);
@@ -232,11 +234,7 @@ private slots:
     // hidden behind the message list while the window changed size.
     void JumpsLeaveTheCaretInTheEditorInSight()
     {
-        TTestFolder Folder;
-        TScriptedPrompts Prompts;
-        TLongProject P(Folder);
-        QVERIFY(P.Shown && P.Active);
-        TMainForm* F = P.Form.Form;
+        TMainForm* F = P->Form.Form;
         // The message about the unknown name, near the unit's end.
         int MessageRow = -1;
         for (int R = 0; R < F->lvMessages->model()->rowCount(); ++R)
@@ -287,7 +285,7 @@ private slots:
         for (const TJump& J : Jumps) {
             // The editor goes behind the message list and the window changes
             // size meanwhile, so the editor's last size is no longer its own.
-            F->ShowCode(P.Unit, 1, 1);
+            F->ShowCode(P->Unit, 1, 1);
             F->pgcBottom->setCurrentWidget(F->lvMessages);
             F->SetBottomPanelHeight(++Size % 2 ? 320 : 140);
             F->resize(900 + 40 * Size, 700);
