@@ -13,6 +13,7 @@
 #include "desktop/uqlPluginLoader.h"
 #include "desktop/uqlPrompts.h"
 #include "desktop/uqlRefactoringMenu.h"
+#include "desktop/uqlReportDefaults.h"
 #include "desktop/uqlReportView.h"
 #include "desktop/uqlText.h"
 #include "desktop/uqlTreeNode.h"
@@ -35,11 +36,13 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -279,6 +282,20 @@ private:
     TqlIniNoticeHandler FPrevious;
 };
 
+// Cuts a cell's text from the left when it is too long for its column, so
+// that its end stays in sight: a file's name rather than its folders.
+class TLeftElidingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override
+    {
+        QStyledItemDelegate::initStyleOption(Option, Index);
+        Option->textElideMode = Qt::ElideLeft;
+    }
+};
+
 // The hourglass for the life of one object.
 class TWaitCursor {
 public:
@@ -314,6 +331,7 @@ TMainForm::TMainForm(const QStringList& Args, const QString& SettingsFolder)
 {
     FSettingsFolder = qlWithSlash(SettingsFolder.isEmpty() ? qlProgramFolder() : qlToFileName(SettingsFolder));
     FLink = Ref<TMainFormLink>(new TMainFormLink(this));
+    FReportDefaults = std::make_unique<TqlReportDefaults>();
     gqlRefactoringHost = Ref<IqlRefactoringHost>(FLink.get());
     // Refactorings ask the user for texts and start the viewer of their
     // output through these.
@@ -372,6 +390,7 @@ TMainForm::TMainForm(const QStringList& Args, const QString& SettingsFolder)
 
         RegisterBuiltInReports();
         FReportPages->BuildReportsMenu();
+        FReportDefaults->Take(gqlProject->GetReports());
 
         // The command-line file opens only now that the reports are
         // registered, so its report settings and tabs are not lost. A file
@@ -563,6 +582,14 @@ void TMainForm::showEvent(QShowEvent* Event)
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (Watched == seEditor && Event->type() == QEvent::KeyPress) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        const Qt::KeyboardModifiers Modifiers = Key->modifiers();
+        // AltGr comes without Alt, or as Ctrl+Alt on some keyboards: it types.
+        if ((Modifiers & Qt::AltModifier) && !(Modifiers & Qt::ControlModifier) && !Key->text().isEmpty() &&
+            Key->text().at(0).isPrint())
+            return true;
+    }
     if (Event->type() == QEvent::Expose && Watched == windowHandle() && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, &TMainForm::ShowStartMessages);
@@ -791,6 +818,15 @@ void TMainForm::CreateLayout()
     // Ctrl+Del belongs to the Delete command, not to the editor.
     seEditor->SendScintilla(QsciScintillaBase::SCI_CLEARCMDKEY,
                             QsciScintillaBase::SCK_DELETE + (QsciScintillaBase::SCMOD_CTRL << 16));
+    // The clipboard commands are the editor's: their keys act only where the
+    // editor has the focus, so that Ctrl+C in a list or a report grid copies
+    // from there. The menus and the toolbar still reach them from anywhere.
+    for (QAction* A : {actCut, actCopy, actPaste, actDelete}) {
+        A->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        seEditor->addAction(A);
+    }
+    // Alt with a printable key that no menu took must not type into a source.
+    seEditor->installEventFilter(this);
     EditorPopupMenu = new QMenu(this);
     for (QAction* A : {actCut, actCopy, actPaste, actDelete, actSelectAll})
         EditorPopupMenu->addAction(A);
@@ -814,6 +850,7 @@ void TMainForm::CreateLayout()
     lvMessages->setPalette(Tip);
     FMessageModel = new TMessageListModel(this);
     lvMessages->setModel(FMessageModel);
+    lvMessages->setItemDelegateForColumn(1, new TLeftElidingDelegate(lvMessages));
     lvMessages->header()->resizeSection(0, 350);
     lvMessages->header()->resizeSection(1, 250);
     lvMessages->header()->resizeSection(3, 75);
@@ -927,6 +964,7 @@ void TMainForm::UpdateActions()
 void TMainForm::NewDocument(const std::string& Name)
 {
     ClearProject();
+    ResetReportSettings(true);
     FDocument->New();
     if (!Name.empty()) {
         FDocument->SetFileName(Name);
@@ -943,6 +981,20 @@ void TMainForm::ClearProject()
     tvInheritance->clear();
     gqlProject->Clear();
     RefreshViews(true);
+}
+
+void TMainForm::ResetReportSettings(bool Stored)
+{
+    FReportDefaults->Restore();
+    if (!Stored)
+        return;
+    const Ref<IqlFileSettings> File = gqlProject->GetProjectSettingsFile();
+    try {
+        FReportDefaults->EraseSections(File);
+    } catch (const std::exception& E) {
+        ShowError(QString("The report settings could not be cleared from %1:\n%2")
+                      .arg(qlFromFileName(File->GetFileName()), qlFromAnsi(E.what())));
+    }
 }
 
 void TMainForm::RefreshViews(bool ReloadVisibleReports)
@@ -1088,12 +1140,15 @@ bool TMainForm::OpenDocument(const std::string& FileName)
         return false;
     }
     ClearProject();
+    ResetReportSettings(false);
     FDocument->SetFileName(FileName);
     try {
         FDocument->Open();
     } catch (...) {
         // The project is cleared by now: leave an untitled document behind,
-        // never one whose next save would overwrite the file.
+        // never one whose next save would overwrite the file (or write the
+        // report settings of the file that failed).
+        ResetReportSettings(true);
         FDocument->New();
         UpdateCaption();
         RefreshViews(true);
@@ -1115,10 +1170,12 @@ void TMainForm::OpenDocumentURL(const std::string& Address)
     if (!Reason.empty())
         throw Exception(TDocument::NotAProjectFile(Address, Reason));
     ClearProject();
+    ResetReportSettings(false);
     FDocument->SetFileName(Address);
     try {
         FDocument->OpenURL(Address, Body);
     } catch (...) {
+        ResetReportSettings(true);
         FDocument->New();
         UpdateCaption();
         RefreshViews(true);
@@ -1341,6 +1398,14 @@ void TMainForm::ShowCode(const std::string& FileName, int X, int Y)
     if (Pos <= 0 && X > 1)
         Pos = End;  // before the text's end Scintilla answers 0
     seEditor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, std::min(std::max(Pos, Start), End));
+    // The place comes with the lines around it: one that lands on the
+    // screen's first or last line, where the eye does not look (and the
+    // horizontal scroll bar may cover the caret), goes to the middle.
+    const long Shown = seEditor->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, Line);
+    const long First = seEditor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long OnScreen = seEditor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    if (OnScreen > 2 && (Shown <= First || Shown >= First + OnScreen - 1))
+        seEditor->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, std::max(0L, Shown - OnScreen / 2));
     seEditor->ensureCursorVisible();
     seEditor->setFocus();
     UpdateStatusBar();

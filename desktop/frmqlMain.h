@@ -32,6 +32,7 @@ class TFindForm;
 class TMainFormLink;
 class TMessageListModel;
 class TReportPages;
+class TqlReportDefaults;
 class TqlRefactoringMenu;
 class TqlTreeNode;
 
@@ -196,6 +197,10 @@ private:
     private:
         TMainForm* FForm;
     };
+    // The report check settings back to their defaults, for a project that
+    // starts anew; with Stored, also out of the working settings file, so
+    // that no later save writes those of the project before.
+    void ResetReportSettings(bool Stored);
     void SetStatusText(int Panel, const QString& Text);
     void UpdateRecentMenu();
     void LoadRecentFiles();
@@ -230,6 +235,7 @@ private:
     std::vector<std::string> FRecentFiles;
     TMessageListModel* FMessageModel = nullptr;
     TReportPages* FReportPages = nullptr;
+    std::unique_ptr<TqlReportDefaults> FReportDefaults;
     TFindForm* FFindForm = nullptr;
     std::chrono::steady_clock::time_point FLastProgress{};
     bool FProgressShown = false;

@@ -58,6 +58,11 @@ TSystemOptionsForm::TSystemOptionsForm(QWidget* Parent)
     BrowseRefactoringButton = new QPushButton("Browse...", Page);
     G->addWidget(BrowseRefactoringButton, 5, 2, Qt::AlignTop);
     G->setRowStretch(5, 1);
+    // The plug-ins are loaded once, as the program starts.
+    PluginsNoteLabel = new QLabel("Changes to the plug-in list take effect the next time Quillet starts.", Page);
+    PluginsNoteLabel->setObjectName("PluginsNoteLabel");
+    PluginsNoteLabel->setWordWrap(true);
+    G->addWidget(PluginsNoteLabel, 6, 0, 1, 3);
     pgcSystemOptions->addTab(Page, "Refactoring");
 
     connect(BrowseApplicationButton, &QPushButton::clicked, this,

@@ -5,6 +5,7 @@
 
 #include "desktop/frmqlBaseDialog.h"
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
@@ -35,6 +36,8 @@ public:
     QLineEdit* ParamsEdit = nullptr;
     QPlainTextEdit* RefactoringsMemo = nullptr;
     QPushButton* BrowseRefactoringButton = nullptr;
+    // Says when a changed plug-in list takes effect.
+    QLabel* PluginsNoteLabel = nullptr;
 
 protected:
     void showEvent(QShowEvent* Event) override;

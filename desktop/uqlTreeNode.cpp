@@ -2,6 +2,7 @@
 
 #include "base/uqlPathUtils.h"
 #include "desktop/uqlText.h"
+#include "lexer/lxPasLexTypes.h"
 
 #include <QColor>
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -286,6 +288,23 @@ static void AppendTypeName(std::string& Text, const std::string& Type)
         Text += " : " + Type;
 }
 
+// The list's symbols by name, without regard to case, as the model's sorted
+// views order theirs; symbols of one name (overloads) keep the list's order.
+static std::vector<TqlSymbol*> ByName(const TqlSymbolList& List)
+{
+    std::vector<TqlSymbol*> Symbols;
+    Symbols.reserve(size_t(List.GetCount()));
+    for (int I = 0; I < List.GetCount(); ++I)
+        Symbols.push_back(List.GetSymbol(I));
+    std::stable_sort(Symbols.begin(), Symbols.end(), [](TqlSymbol* A, TqlSymbol* B) {
+        const std::string& X = A->GetName();
+        const std::string& Y = B->GetName();
+        return std::lexicographical_compare(X.begin(), X.end(), Y.begin(), Y.end(),
+                                            [](char C, char D) { return lxUpper(C) < lxUpper(D); });
+    });
+    return Symbols;
+}
+
 void AddMembersSection(TqlTreeNode* Node, const std::string& Caption,
                        std::unique_ptr<TqlSymbolList> Members)
 {
@@ -294,8 +313,7 @@ void AddMembersSection(TqlTreeNode* Node, const std::string& Caption,
     auto* Section = new TqlTreeNode(Node);
     Section->SetCaption(Counted(Caption.c_str(), Members->GetCount()));
     Section->SetHasChildren(true);
-    for (int I = 0; I < Members->GetCount(); ++I) {
-        TqlSymbol* Member = Members->GetSortedSymbols(I);
+    for (TqlSymbol* Member : ByName(*Members)) {
         auto* Child = new TqlTreeNode(Section);
         Child->Unit = Node->Unit;
         Child->Symbol = Member;
@@ -309,8 +327,11 @@ void AddMembersSection(TqlTreeNode* Node, const std::string& Caption,
             SetNodeKind(Child, nkRoutine);
             Text = std::string(RoutineKindName[Routine->GetRoutineKind() & 3]) + " " +
                    Routine->GetName();
-            if (TqlVariable* Result = Routine->GetReturnType())
-                Text += " : " + Result->GetName();
+            // A function shows what it returns; a constructor's result is
+            // the new instance of its own class, which goes without saying.
+            TqlVariable* Result = Routine->GetReturnType();
+            if (Result && Routine->GetRoutineKind() == rkFunction)
+                AppendTypeName(Text, TypeName(Result));
         } else {
             SetNodeKind(Child, nkVariable);
             Text = Member->GetName();
@@ -582,13 +603,9 @@ TqlTreeNode* AddHeirNode(TqlTreeNode* Parent, TqlClass* Class, TqlUnit* Unit, ui
     return Child;
 }
 
-// Interfaces descend from their own interface list; classes and objects
-// from their ancestor.
-bool IsRoot(TqlClass* Class, uint8_t Kind)
-{
-    return Kind == nkInterface ? Class->GetInterfaces()->GetCount() == 0
-                               : Class->GetInheritsFromClass() == nullptr;
-}
+// A class, object or interface without a known ancestor starts a tree of
+// its own; one that has an ancestor stands under it only.
+bool IsRoot(TqlClass* Class) { return Class->GetInheritsFromClass() == nullptr; }
 
 // The list of a container (or of the project itself, Container null) that
 // holds the classes, objects or interfaces.
@@ -604,10 +621,10 @@ TqlList* HeirList(TqlVarContainer* Container, uint8_t Kind)
     }
 }
 
-bool HasRoots(TqlList* List, uint8_t Kind)
+bool HasRoots(TqlList* List)
 {
     for (int I = 0; I < List->GetCount(); ++I)
-        if (IsRoot(static_cast<TqlClass*>(List->GetItem(I)), Kind))
+        if (IsRoot(static_cast<TqlClass*>(List->GetItem(I))))
             return true;
     return false;
 }
@@ -615,7 +632,7 @@ bool HasRoots(TqlList* List, uint8_t Kind)
 void AddRootsOf(TqlTreeNode* Node, TqlList* List, TqlUnit* Unit, uint8_t Kind)
 {
     for (int I = 0; I < List->GetCount(); ++I)
-        if (auto* Class = static_cast<TqlClass*>(List->GetItem(I)); IsRoot(Class, Kind))
+        if (auto* Class = static_cast<TqlClass*>(List->GetItem(I)); IsRoot(Class))
             AddHeirNode(Node, Class, Unit, Kind);
 }
 
@@ -625,9 +642,9 @@ bool ProjectHasRoots(uint8_t Kind)
 {
     TqlUnitList* Units = gqlProject->GetUnits();
     for (int U = 0; U < Units->GetCount(); ++U)
-        if (HasRoots(HeirList(Units->GetUnits(U), Kind), Kind))
+        if (HasRoots(HeirList(Units->GetUnits(U), Kind)))
             return true;
-    return HasRoots(HeirList(nullptr, Kind), Kind);
+    return HasRoots(HeirList(nullptr, Kind));
 }
 
 void FillRoots(TqlTreeNode* Node, uint8_t Kind)

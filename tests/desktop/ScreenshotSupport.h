@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -100,3 +101,25 @@ inline void SaveScreen(const QString& File)
 }
 
 inline bool Xdotool(const QStringList& Args) { return QProcess::execute("xdotool", Args) == 0; }
+
+// A key typed through the X server (by xdotool's name for it), with time for
+// the window to take it.
+inline void XKey(const char* Name)
+{
+    Xdotool({"key", Name});
+    QTest::qWait(200);
+}
+
+// What a program driven by real X input (xdotool) ends with when it cannot
+// go on: 2 without an output folder, 77 (skipped) without xdotool; 0 when it
+// can.
+inline int RealInputUnavailable(const TScreenshotProgram& Program)
+{
+    if (Program.Out.isEmpty())
+        return 2;
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        std::printf("xdotool not found\n");
+        return 77;
+    }
+    return 0;
+}

@@ -45,12 +45,6 @@ void ClickInto(QWidget* Widget)
     QTest::qWait(200);
 }
 
-void Key(const char* Name)
-{
-    Xdotool({"key", Name});
-    QTest::qWait(200);
-}
-
 QString FocusName()
 {
     QWidget* W = QApplication::focusWidget();
@@ -91,13 +85,9 @@ void WhenShown(std::function<void(T*)> Step)
 int main(int argc, char** argv)
 {
     const TScreenshotProgram Program(argc, argv);
+    if (const int Code = RealInputUnavailable(Program))
+        return Code;
     Out = Program.Out;
-    if (Out.isEmpty())
-        return 2;
-    if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
-        std::printf("xdotool not found\n");
-        return 77;
-    }
     // A caret that does not blink shows in every picture where the focus is.
     QApplication::setCursorFlashTime(0);
     TTestFolder Folder;
@@ -115,36 +105,36 @@ int main(int argc, char** argv)
         ClickInto(D->memProjectDirs);
         Check(D->memProjectDirs->hasFocus(), "the click put focus in Project Directories");
         Save("options-project-dirs.png");
-        Key("Tab");
+        XKey("Tab");
         Check(!D->memProjectDirs->hasFocus(), "Tab left Project Directories (now " + FocusName() + ")");
         Save("options-tab-1.png");
-        Key("Tab");
+        XKey("Tab");
         Check(D->memLibDirs->hasFocus(), "a second Tab reached Library Directories (now " + FocusName() + ")");
         Save("options-tab-2.png");
         int Tabs = 0;
         while (!D->btnOK->hasFocus() && ++Tabs < 15)
-            Key("Tab");
+            XKey("Tab");
         Check(D->btnOK->hasFocus(), QString("Tab reached OK after %1 more").arg(Tabs));
         Save("options-tab-ok.png");
-        Key("Tab");
+        XKey("Tab");
         Check(D->btnCancel->hasFocus(), "then Cancel (now " + FocusName() + ")");
         Check(!D->memProjectDirs->toPlainText().contains('\t') && !D->memLibDirs->toPlainText().contains('\t'),
               "no tab typed into either folder list");
         ClickInto(D->memLibDirs);
-        Key("shift+Tab");
+        XKey("shift+Tab");
         Check(!D->memLibDirs->hasFocus(), "Shift+Tab left Library Directories (now " + FocusName() + ")");
         Save("options-shift-tab.png");
         ClickInto(D->memLibDirs);
-        Key("ctrl+End");
-        Key("Return");
+        XKey("ctrl+End");
+        XKey("Return");
         QApplication::clipboard()->setText("\t\t/opt/delphi/lib\t/opt/delphi/imports\n\t/opt/delphi/ocx");
-        Key("ctrl+v");
+        XKey("ctrl+v");
         Save("options-pasted.png");
         std::printf("  Library Directories: %s\n", qPrintable(D->memLibDirs->toPlainText().replace('\n', " | ")));
         Check(D->memLibDirs->toPlainText() ==
                   "/usr/lib/fpc\n/opt/delphi/lib\n/opt/delphi/imports\n/opt/delphi/ocx",
               "the pasted folders one a line, without tabs");
-        Key("Escape");
+        XKey("Escape");
     });
     Form->actOptions->trigger();
     Check(Seen, "Project > Options shown");
@@ -153,11 +143,11 @@ int main(int argc, char** argv)
     WhenShown<TSystemOptionsForm>([&](TSystemOptionsForm* D) {
         Seen = true;
         ClickInto(D->RefactoringsMemo);
-        Key("Tab");
+        XKey("Tab");
         Check(!D->RefactoringsMemo->hasFocus() && D->RefactoringsMemo->toPlainText().isEmpty(),
               "Tab left the plug-in list, typing nothing (now " + FocusName() + ")");
         Save("system-options-tab.png");
-        Key("Escape");
+        XKey("Escape");
     });
     Form->SystemOptionsAction->trigger();
     Check(Seen, "File > Options shown");

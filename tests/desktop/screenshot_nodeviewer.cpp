@@ -70,13 +70,9 @@ QTreeWidgetItem* TokenItem(QTreeWidgetItem* Item, const std::function<bool(const
 int main(int argc, char** argv)
 {
     const TScreenshotProgram Program(argc, argv);
+    if (const int Code = RealInputUnavailable(Program))
+        return Code;
     Out = Program.Out;
-    if (Out.isEmpty())
-        return 2;
-    if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
-        std::printf("xdotool not found\n");
-        return 77;
-    }
     const QString Literal = QString::fromUtf8("'Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xE2\x80\x93 10 \xE2\x82\xAC'");
     const struct {
         const char* Key;

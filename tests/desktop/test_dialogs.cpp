@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -492,6 +494,30 @@ private slots:
         Options.hide();
     }
 
+    // The system options the build ships beside the programs: the plug-ins
+    // listed, written where there is no such file, and a file the user has
+    // there left alone.
+    void ShippedOptionsAreWrittenOnce()
+    {
+        TTestFolder Folder;
+        const std::string File = Folder.Path() + "/options.ql";
+        const std::string Command = std::string("'") + QUILLET_CMAKE + "' -DOUT='" + File +
+                                    "' -DPLUGINS=WithUnwinder.so,NodeInspector.so -P '" + QUILLET_SOURCE_DIR +
+                                    "/desktop/ShippedOptions.cmake'";
+        QCOMPARE(std::system(Command.c_str()), 0);
+        TqlSystemOptions Shipped;
+        Shipped.Load(Ref<IqlFileSettings>(new TqlFileSettings(File)));
+        QCOMPARE(Shipped.GetRefactorOptions()->GetRefactorings(),
+                 (std::vector<std::string>{"WithUnwinder.so", "NodeInspector.so"}));
+        QVERIFY(Shipped.GetLibrarySearchPath()->GetText().empty());
+        QVERIFY(Shipped.GetRefactorOptions()->GetFolderComparisonExe().empty());
+
+        const std::string Users = "[Refactorings]\r\nCount=0\r\n[librarysearchpath]\r\n/opt/lib=\r\n";
+        Folder.Write("options.ql", Users);
+        QCOMPARE(std::system(Command.c_str()), 0);
+        QCOMPARE(ReadFile(File), Users);
+    }
+
     void SystemOptions()
     {
         TProjectFixture P;
@@ -503,6 +529,17 @@ private slots:
         TSystemOptionsForm D;
         QCOMPARE(D.windowTitle(), QString("System Options"));
         QCOMPARE(D.pgcSystemOptions->tabText(0), QString("Refactoring"));
+        // The plug-ins load as the program starts, and the dialog says so,
+        // whole, below their list.
+        D.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&D));
+        QLabel* Note = D.PluginsNoteLabel;
+        QVERIFY(Note && Note->isVisible());
+        QCOMPARE(Note->text(), QString("Changes to the plug-in list take effect the next time Quillet starts."));
+        QVERIFY(Note->geometry().top() >= D.RefactoringsMemo->geometry().bottom());
+        QVERIFY(Note->height() >= Note->heightForWidth(Note->width()));
+        QVERIFY(D.pgcSystemOptions->currentWidget()->rect().contains(Note->geometry()));
+        D.hide();
         D.FormShow();
         QCOMPARE(D.ApplicationEdit->text(), QString("/usr/bin/meld"));
         QCOMPARE(D.RefactoringsMemo->toPlainText(), QString("libWithUnwinder.so"));

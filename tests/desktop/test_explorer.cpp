@@ -8,13 +8,27 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace {
-
 using Strings = std::vector<std::string>;
+
+// A failed comparison of captions prints them.
+namespace QTest {
+template <>
+inline char* toString(const Strings& List)
+{
+    std::string Text;
+    for (const std::string& S : List)
+        Text += (Text.empty() ? "\"" : ", \"") + S + "\"";
+    return qstrdup(("{" + Text + "}").c_str());
+}
+}  // namespace QTest
+
+namespace {
 
 Strings Captions(QTreeWidgetItem* Node)
 {
@@ -57,6 +71,167 @@ TqlTreeNode* Path(QTreeWidget* Tree, const Strings& Captions, bool InProjectTree
             return nullptr;
     }
     return static_cast<TqlTreeNode*>(At);
+}
+
+// Makes a project gqlProject for its life, then gives the place back.
+class TCurrentProject {
+public:
+    explicit TCurrentProject(const Ref<TqlProject>& Project) : FPrevious(gqlProject)
+    {
+        gqlProject = Ref<IqlProject>(Project.get());
+    }
+    ~TCurrentProject() { gqlProject = FPrevious; }
+    TCurrentProject(const TCurrentProject&) = delete;
+    TCurrentProject& operator=(const TCurrentProject&) = delete;
+
+private:
+    Ref<IqlProject> FPrevious;
+};
+
+// A unit that declares everything in no order at all, in mixed letter case.
+const char* const ShelvesUnit = R"(unit Shelves;
+
+interface
+
+uses zRack, Hooks, aisleSigns, Crates;
+
+type
+  IPriced = interface
+    function Price: Double;
+  end;
+  ITaxed = interface(IPriced)
+    function Tax: Double;
+  end;
+  IDutyFree = interface(ITaxed)
+  end;
+  IForeign = interface(IMissingAncestor)
+  end;
+  ISolo = interface
+  end;
+
+  TPoint3 = record
+    z: Integer;
+    X: Integer;
+    y_: Integer;
+    A: Integer;
+  end;
+  tBox = record
+    W: Integer;
+  end;
+
+  TColour = (clRed, clBlue);
+  TShade = Integer;
+  aliasType = Double;
+
+  TShelf = class(TInterfacedObject, ITaxed, IPriced)
+  private
+    fWidth: Integer;
+    FDepth: Integer;
+    F_Note: string;
+    FAisle: Integer;
+    fbins: Integer;
+    FCount: Integer;
+    function GetCount: Integer;
+    procedure SetCount(Value: Integer);
+    function getWidth: Integer;
+  protected
+    procedure doLayout; virtual;
+    procedure Arrange;
+    function Capacity: Integer; overload;
+    function Capacity(Level: Integer): Integer; overload;
+    procedure zap;
+  public
+    constructor Create;
+    destructor Destroy; override;
+    function Price: Double;
+    function Tax: Double;
+    property Count: Integer read GetCount write SetCount;
+    property width: Integer read getWidth;
+    property Depth: Integer read FDepth;
+    procedure Add(const Name: string);
+    function Describe: string;
+  published
+    property Bins: Integer read fbins;
+    property Aisle: Integer read FAisle;
+  end;
+
+  tCart = class
+  end;
+  TAisleMap = class
+  end;
+
+var
+  zLast: Integer;
+  CurrentShelf: TShelf;
+  anyCount: Integer;
+  Beta_Total: Double;
+
+const
+  MaxShelves = 10;
+  minShelves = 1;
+  DefaultName = 'Shelf';
+
+procedure resetAll;
+function CountAll: Integer;
+procedure Arrange(S: TShelf);
+
+implementation
+
+function TShelf.GetCount: Integer; begin Result := FCount; end;
+procedure TShelf.SetCount(Value: Integer); begin FCount := Value; end;
+function TShelf.getWidth: Integer; begin Result := fWidth; end;
+procedure TShelf.doLayout; begin end;
+procedure TShelf.Arrange; begin end;
+function TShelf.Capacity: Integer; begin Result := 0; end;
+function TShelf.Capacity(Level: Integer): Integer; begin Result := Level; end;
+procedure TShelf.zap; begin end;
+constructor TShelf.Create; begin inherited Create; end;
+destructor TShelf.Destroy; begin inherited; end;
+function TShelf.Price: Double; begin Result := 0; end;
+function TShelf.Tax: Double; begin Result := 0; end;
+procedure TShelf.Add(const Name: string); begin F_Note := Name; end;
+function TShelf.Describe: string; begin Result := F_Note; end;
+
+procedure resetAll; begin zLast := 0; anyCount := 0; Beta_Total := 0; CurrentShelf := nil; end;
+function CountAll: Integer; begin Result := MaxShelves - minShelves; end;
+procedure Arrange(S: TShelf); begin S.Arrange; end;
+
+end.
+)";
+
+// The project of the Shop program over ShelvesUnit, analysed with the
+// shipped QuilletSystem, in Folder.
+Ref<TqlProject> AnalyseShop(const TTestFolder& Folder)
+{
+    for (const char* Name : {"zRack", "Hooks", "aisleSigns", "Crates"})
+        Folder.Write(std::string(Name) + ".pas", std::string("unit ") + Name + ";\ninterface\nimplementation\nend.\n");
+    Folder.Write("Shelves.pas", ShelvesUnit);
+    const std::string Main = Folder.Write("Shop.dpr", "program Shop;\nuses Shelves;\nbegin\n  resetAll;\nend.\n");
+    Ref<TqlProject> Project(new TqlProject(Folder.Path() + "/"));
+    Project->GetOptions()->SetFileToAnalyze(Main);
+    qlAddShippedSystemFolder(Project->GetSystemOptions()->GetLibrarySearchPath());
+    TCurrentProject Current(Project);
+    Project->Analyze(true);
+    return Project;
+}
+
+// Walks a caption path below Node, filling on the way.
+TqlTreeNode* Below(TqlTreeNode* Node, const Strings& Captions, bool InProjectTree = true)
+{
+    for (const std::string& C : Captions) {
+        if (!Node)
+            return nullptr;
+        Node = Child(Open(Node, InProjectTree), C);
+    }
+    return Node;
+}
+
+// The captions of the node's children without its references group.
+Strings OwnCaptions(TqlTreeNode* Node)
+{
+    Strings R = Captions(Node);
+    std::erase_if(R, [](const std::string& C) { return C.rfind("Used By (", 0) == 0; });
+    return R;
 }
 
 // Records what the code viewers are asked to show.
@@ -158,12 +333,20 @@ private slots:
         TqlTreeNode* StrictNode = Open(AddClassNode(&Root, &Strict, &U, nkClass));
         QCOMPARE(Captions(StrictNode), (Strings{"Used By (1)"}));
 
-        // Captions of members: procedure, function, typed and untyped field,
-        // property with and without a type.
+        // Captions of members: procedure, function with its result's type
+        // (or none when the type is unknown), constructor, typed and untyped
+        // field, property with and without a type; in name order within
+        // each section.
         TqlClass Members("TMembers", vkInterface, -1, 0, 0);
         Members.GetRoutines()->AddRoutine("Run", vkPublic, rkProcedure, -1, 0, 0);
         TqlRoutine* Get = Members.GetRoutines()->AddRoutine("Get", vkPublic, rkFunction, -1, 0, 0);
         Get->SetReturnType(new TqlVariable("Result", vkPublic, false, -1, 0, 0));
+        Get->GetReturnType()->SetTypeIntf(&IntegerType);
+        TqlRoutine* Peek = Members.GetRoutines()->AddRoutine("Peek", vkPublic, rkFunction, -1, 0, 0);
+        Peek->SetReturnType(new TqlVariable("Result", vkPublic, false, -1, 0, 0));
+        TqlRoutine* Make = Members.GetRoutines()->AddRoutine("Make", vkPublic, rkConstructor, -1, 0, 0);
+        Make->SetReturnType(new TqlVariable("Result", vkNone, false, -1, 0, 0));
+        Make->GetReturnType()->SetTypeIntf(&Members);
         Members.GetVariables()->AddVariable("FRaw", vkPrivate, false, -1, 0, 0);
         Members.GetVariables()->AddVariable("FCount", vkPrivate, false, -1, 0, 0)
             ->SetTypeIntf(&IntegerType);
@@ -171,17 +354,13 @@ private slots:
             ->SetTypeIntf(&IntegerType);
         Members.GetProperties()->AddProperty("Bare", vkPublished, &Members, -1, 0, 0);
         TqlTreeNode* MembersNode = Open(AddClassNode(&Root, &Members, &U, nkClass));
-        QCOMPARE(Captions(MembersNode), (Strings{"Private (2)", "Published (2)", "Public (2)"}));
-        Strings Private = Captions(Child(MembersNode, "Private (2)"));
-        Strings Published = Captions(Child(MembersNode, "Published (2)"));
-        Strings Public = Captions(Child(MembersNode, "Public (2)"));
-        std::sort(Private.begin(), Private.end());
-        std::sort(Published.begin(), Published.end());
-        std::sort(Public.begin(), Public.end());
-        QCOMPARE(Private, (Strings{"FCount : Integer", "FRaw"}));
-        QCOMPARE(Published, (Strings{"Property Bare", "Property Size : Integer"}));
-        QCOMPARE(Public, (Strings{"Function Get : Result", "Procedure Run"}));
-        TqlTreeNode* Section = Child(MembersNode, "Public (2)");
+        QCOMPARE(Captions(MembersNode), (Strings{"Private (2)", "Published (2)", "Public (4)"}));
+        QCOMPARE(Captions(Child(MembersNode, "Private (2)")), (Strings{"FCount : Integer", "FRaw"}));
+        QCOMPARE(Captions(Child(MembersNode, "Published (2)")),
+                 (Strings{"Property Bare", "Property Size : Integer"}));
+        QCOMPARE(Captions(Child(MembersNode, "Public (4)")),
+                 (Strings{"Function Get : Integer", "Constructor Make", "Function Peek", "Procedure Run"}));
+        TqlTreeNode* Section = Child(MembersNode, "Public (4)");
         QCOMPARE(Section->Kind, uint8_t(0));
         QVERIFY(!Section->Unit && !Section->Symbol);
         for (int I = 0; I < Section->childCount(); ++I) {
@@ -251,15 +430,11 @@ private slots:
         QCOMPARE(Class->Kind, uint8_t(nkClass));
         QCOMPARE(Class->ImageIndex(), 10);
         QCOMPARE(Captions(Open(Class)), (Strings{"Private (4)", "Public (5)", "Used By (7)"}));
-        Strings Private = Captions(Child(Class, "Private (4)"));
-        Strings Public = Captions(Child(Class, "Public (5)"));
-        std::sort(Private.begin(), Private.end());
-        std::sort(Public.begin(), Public.end());
-        QCOMPARE(Private, (Strings{"FCount : Integer", "FName : String", "FPrice : Double",
-                                   "Function GetValue : Result"}));
-        QCOMPARE(Public, (Strings{"Constructor Create : Result", "Property Count : Integer",
-                                  "Property Name : String", "Property Price : Double",
-                                  "Property Value : Double"}));
+        QCOMPARE(Captions(Child(Class, "Private (4)")),
+                 (Strings{"FCount : Integer", "FName : String", "FPrice : Double", "Function GetValue : Double"}));
+        QCOMPARE(Captions(Child(Class, "Public (5)")),
+                 (Strings{"Property Count : Integer", "Constructor Create", "Property Name : String",
+                          "Property Price : Double", "Property Value : Double"}));
         // Each member carries its references group at once.
         TqlTreeNode* Count = Child(Child(Class, "Private (4)"), "FCount : Integer");
         QCOMPARE(Count->Kind, uint8_t(nkVariable));
@@ -386,6 +561,101 @@ private slots:
         QCOMPARE(Private, (Strings{"FCount : Integer", "FFlags", "FItems"}));
         Tree.clear();
         gqlProject = Ref<IqlProject>(FProject.get());
+    }
+
+    // Every list the explorer fills in name order (members within their
+    // visibility section, and each group the trees call sorted) reads by
+    // name without regard to case, over a unit declared in no order at all.
+    // Names of one spelling keep the order of their declaration.
+    void listsReadInNameOrder()
+    {
+        TTestFolder Folder;
+        Ref<TqlProject> Project = AnalyseShop(Folder);
+        TCurrentProject Current(Project);
+        QTreeWidget Tree;
+        TqlTreeNode* Unit = AddUnitNode(&Tree, nullptr, Project->GetUnits()->FindUnit("Shelves"));
+        const std::string ShelfCaption = "TShelf (TInterfacedObject, IPriced, ITaxed)";
+        TqlTreeNode* Shelf = Below(Unit, {"Classes (3)", ShelfCaption});
+        QVERIFY(Shelf);
+        QCOMPARE(OwnCaptions(Open(Shelf)), (Strings{"Private (9)", "Protected (5)", "Published (2)", "Public (9)"}));
+        struct TRow {
+            Strings Path;
+            Strings Expected;  // captions
+        };
+        const TRow Rows[] = {
+            {{"Classes (3)", ShelfCaption, "Private (9)"},
+             {"FAisle : Integer", "fbins : Integer", "FCount : Integer", "FDepth : Integer", "fWidth : Integer",
+              "F_Note : String", "Function GetCount : Integer", "Function getWidth : Integer", "Procedure SetCount"}},
+            {{"Classes (3)", ShelfCaption, "Protected (5)"},
+             {"Procedure Arrange", "Function Capacity : Integer", "Function Capacity : Integer", "Procedure doLayout",
+              "Procedure zap"}},
+            {{"Classes (3)", ShelfCaption, "Published (2)"},
+             {"Property Aisle : Integer", "Property Bins : Integer"}},
+            {{"Classes (3)", ShelfCaption, "Public (9)"},
+             {"Procedure Add", "Property Count : Integer", "Constructor Create", "Property Depth : Integer",
+              "Function Describe : String", "Destructor Destroy", "Function Price : Double", "Function Tax : Double",
+              "Property width : Integer"}},
+            {{"Classes (3)"},
+             {"TAisleMap (TObject)", "tCart (TObject)", "TShelf (TInterfacedObject, IPriced, ITaxed)"}},
+            {{"Interfaces (5)"},
+             {"IDutyFree (ITaxed)", "IForeign", "IPriced", "ISolo", "ITaxed (IPriced)"}},
+            {{"Records (2)"}, {"tBox", "TPoint3"}},
+            {{"Records (2)", "TPoint3"}, {"A : Integer", "X : Integer", "y_ : Integer", "z : Integer"}},
+            {{"Variables (4)"},
+             {"anyCount : Integer", "Beta_Total : Double", "CurrentShelf : TShelf", "zLast : Integer"}},
+            {{"Constants (3)"}, {"DefaultName", "MaxShelves", "minShelves"}},
+            {{"Routines (3)"}, {"Arrange", "CountAll : Integer", "resetAll"}},
+            {{"Used Units (7)"}, {"aisleSigns", "Crates", "Hooks", "QuilletSystem", "SysInit", "System", "zRack"}},
+        };
+        for (const TRow& Row : Rows) {
+            TqlTreeNode* Node = Below(Unit, Row.Path);
+            QVERIFY2(Node, (Row.Path.back() + " among " + QTest::toString(Captions(Open(Unit)))).c_str());
+            QCOMPARE(OwnCaptions(Open(Node)), Row.Expected);
+        }
+        // The types group holds every type of the unit, classes and records
+        // among them.
+        TqlTreeNode* Types = Below(Unit, {"Types (13)"});
+        QVERIFY(Types);
+        Strings TypeNames;
+        for (int I = 0; I < Open(Types)->childCount(); ++I)
+            TypeNames.push_back(Types->ChildNode(I)->Symbol->GetName());
+        QCOMPARE(TypeNames, (Strings{"aliasType", "IDutyFree", "IForeign", "IPriced", "ISolo", "ITaxed", "TAisleMap",
+                                     "tBox", "tCart", "TColour", "TPoint3", "TShade", "TShelf"}));
+        Tree.clear();
+    }
+
+    // An interface that names an ancestor interface stands under it only;
+    // one without an ancestor the analysis knows is a root.
+    void interfacesStandUnderTheirAncestor()
+    {
+        TTestFolder Folder;
+        Ref<TqlProject> Project = AnalyseShop(Folder);
+        TCurrentProject Current(Project);
+        QTreeWidget Tree;
+        FillInheritanceTree(&Tree);
+        QCOMPARE(TopCaptions(&Tree), (Strings{"Classes", "Interfaces", "Units"}));
+        auto* Interfaces = static_cast<TqlTreeNode*>(Tree.topLevelItem(1));
+        QCOMPARE(Captions(Open(Interfaces, false)), (Strings{"IInterface", "IPriced", "IForeign", "ISolo"}));
+        QCOMPARE(OwnCaptions(Open(Child(Interfaces, "IInterface"), false)), (Strings{"IInvokable", "IDispatch"}));
+        TqlTreeNode* Priced = Open(Child(Interfaces, "IPriced"), false);
+        QCOMPARE(OwnCaptions(Priced), (Strings{"ITaxed"}));
+        QCOMPARE(OwnCaptions(Open(Child(Priced, "ITaxed"), false)), (Strings{"IDutyFree"}));
+        // Expanded all the way down, each interface stands exactly once.
+        std::map<std::string, int> Seen;
+        std::function<void(TqlTreeNode*)> Walk = [&](TqlTreeNode* Node) {
+            if (Node->Kind != nkInterface)
+                return;
+            ++Seen[Node->Caption()];
+            for (int I = 0; I < Open(Node, false)->childCount(); ++I)
+                Walk(Node->ChildNode(I));
+        };
+        for (int I = 0; I < Interfaces->childCount(); ++I)
+            Walk(Interfaces->ChildNode(I));
+        const std::map<std::string, int> Once = {{"IDispatch", 1}, {"IDutyFree", 1}, {"IForeign", 1},
+                                                 {"IInterface", 1}, {"IInvokable", 1}, {"IPriced", 1},
+                                                 {"ISolo", 1},      {"ITaxed", 1}};
+        QCOMPARE(Seen, Once);
+        Tree.clear();
     }
 
     void doubleClickShowsTheSource()

@@ -54,7 +54,7 @@ private slots:
         QVERIFY(!W.SearchFindNextAction->isEnabled());
 
         Find(W, "getvalue");
-        QCOMPARE(Current(W), std::string("Function GetValue : Result"));
+        QCOMPARE(Current(W), std::string("Function GetValue : Double"));
         QVERIFY(Prompts.Texts.isEmpty());
         QVERIFY(W.SearchFindNextAction->isEnabled());
         QVERIFY(W.tvProjectTree->updatesEnabled());
@@ -68,7 +68,7 @@ private slots:
         W.pgcExplorer->setCurrentWidget(W.tvInheritance);
         W.tvProjectTree->collapseAll();
         Find(W, "getvalue");
-        QCOMPARE(Current(W), std::string("Function GetValue : Result"));
+        QCOMPARE(Current(W), std::string("Function GetValue : Double"));
         QCOMPARE(W.pgcExplorer->currentWidget(), static_cast<QWidget*>(W.tvProjectTree));
         QCoreApplication::processEvents();
         const QRect Row = W.tvProjectTree->visualItemRect(W.tvProjectTree->currentItem());

@@ -151,6 +151,58 @@ private slots:
         QCOMPARE(F->RecentFiles().front(), A);
     }
 
+    // A project's report settings go with it: after File > New the checks
+    // are back to their defaults and Save As writes none of the project
+    // before; a project opened after another reads its own or the defaults.
+    void NewStartsFromCleanReportSettings()
+    {
+        TTestFolder Folder;
+        TScriptedPrompts Prompts;
+        const std::string Checks = "[Ridizo Dedu]\r\nProjectIndentation conventions check=F\r\n"
+                                   "LibraryIndentation conventions check=T\r\n"
+                                   "[Code Metrics]\r\nProjectClasses=F\r\n";
+        const std::string A = Folder.Write("a.xml", Project("first.dpr") + Checks);
+        const std::string Plain = Folder.Write("plain.xml", Project("plain.dpr"));
+        TForm F(Folder);
+        const auto Flags = [](const char* Report, const char* Name) {
+            const Ref<IqlSettings> S = gqlProject->GetReports()->FindByName(Report)->GetSettings();
+            for (int I = 0; I < S->GetSettingCount(); ++I)
+                if (S->GetSetting(I)->GetName() == Name)
+                    return std::make_pair(S->GetSetting(I)->GetProject(), S->GetSetting(I)->GetLibrary());
+            return std::make_pair(false, false);
+        };
+        const auto Indentation = [&] { return Flags("Ridizo Dedu", "Indentation conventions check"); };
+        const auto Classes = [&] { return Flags("Code Metrics", "Classes"); };
+        const auto Defaults = std::make_pair(std::make_pair(true, false), std::make_pair(true, true));
+        QCOMPARE(std::make_pair(Indentation(), Classes()), Defaults);
+
+        for (const bool ByMenu : {true, false}) {
+            QVERIFY(F->OpenDocument(A));
+            QCOMPARE(Indentation(), std::make_pair(false, true));
+            QCOMPARE(Classes(), std::make_pair(false, true));
+            if (ByMenu) {
+                F->actNew->trigger();
+            } else {
+                // Another project without report settings of its own.
+                QVERIFY(F->OpenDocument(Plain));
+            }
+            QCOMPARE(std::make_pair(Indentation(), Classes()), Defaults);
+            const std::string Saved = Folder.Path() + (ByMenu ? "/new.xml" : "/plain-again.xml");
+            Prompts.FileNames.push_back(QString::fromStdString(Saved));
+            F->actSaveAs->trigger();
+            const std::string Text = ReadFile(Saved);
+            QVERIFY2(Text.find("[Ridizo Dedu]") == std::string::npos, Text.c_str());
+            QVERIFY2(Text.find("[Code Metrics]") == std::string::npos, Text.c_str());
+            QVERIFY2(Text.find("Indentation") == std::string::npos, Text.c_str());
+        }
+        // The project that has them keeps them through a save.
+        QVERIFY(F->OpenDocument(A));
+        const std::string Again = Folder.Path() + "/a-again.xml";
+        Prompts.FileNames.push_back(QString::fromStdString(Again));
+        F->actSaveAs->trigger();
+        QVERIFY(ReadFile(Again).find("ProjectIndentation conventions check=F") != std::string::npos);
+    }
+
     void FailedOpenKeepsDocument()
     {
         TTestFolder Folder;
