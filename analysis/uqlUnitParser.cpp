@@ -691,6 +691,11 @@ void TUnitParser::AddUsedUnit(const std::string& Name, const std::string& InPath
     }
     if (!Unit)
         return;
+    // A name written in a uses clause (not one used implicitly) may close
+    // a circle the compiler refuses; the analysis goes on with what the
+    // units in it have declared so far.
+    if (Y >= 0)
+        ReportCircularUse(Unit, TPoint{X - 1, Y - 1});
     FCurrentUnit->GetUsedUnits()->AddUsedUnit(new TqlUsedUnit(Unit));
     const int FI = Unit->GetFileIndex();
     if (Files && FI >= 0 && FI < Files->GetCount() && Files->GetItems(FI)->Exists) {
@@ -704,6 +709,34 @@ void TUnitParser::AddUsedUnit(const std::string& Name, const std::string& InPath
     const std::string& AsWritten = Written.empty() ? Name : Written;
     const bool WrongCase = AsWritten != Unit->GetName() && qlSameText(AsWritten, Unit->GetName());
     Unit->GetUsedBy()->AddUsedBy(UsedByInfo(FFileIndex, WrongCase, X, Y));
+}
+
+void TUnitParser::ReportCircularUse(TqlUnit* Used, const TPoint& Position0)
+{
+    // A unit that names itself; or one whose interface is being read: then
+    // the unit being read now lies below it, each unit on the way having
+    // named the next in its interface, that one being the last entry of its
+    // uses list so far.
+    std::vector<TqlUnit*> Circle{Used};
+    if (Used != FCurrentUnit) {
+        if (Used->ParserState != psrInterfaceParsing || FInterfaceDone)
+            return;
+        const int Limit = gqlProject->GetUnits()->GetCount();
+        for (TqlUnit* U = Used; U != FCurrentUnit;) {
+            TqlUsedUnitList* List = U->GetUsedUnits();
+            if (int(Circle.size()) > Limit || !List || List->GetCount() == 0)
+                return;
+            U = List->GetUsedUnit(List->GetCount() - 1)->GetUnit();
+            if (!U || U->ParserState != psrInterfaceParsing)
+                return;
+            Circle.push_back(U);
+        }
+    }
+    std::string Text = "Circular unit reference to " + Used->GetName() + ":";
+    for (size_t i = 0; i < Circle.size(); ++i)
+        Text += std::string(i ? ", " : " ") + Circle[i]->GetName() + " uses " +
+                (i + 1 < Circle.size() ? Circle[i + 1] : Used)->GetName();
+    AddMessageAt(Text + ".", Position0);
 }
 
 // ---------------------------------------------------------------------------

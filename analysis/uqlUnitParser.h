@@ -140,6 +140,11 @@ protected:
     // Written: the name as the uses clause writes it, when it is not Name.
     void AddUsedUnit(const std::string& Name, const std::string& InPath, int Y, int X,
                      const std::string& Written = std::string());
+    // A message at a uses entry naming Used (at Position0, from 0) when it
+    // closes a circle of units that the compiler refuses: the unit itself,
+    // or a unit whose interface leads, through interface uses only, to the
+    // interface being read.
+    void ReportCircularUse(TqlUnit* Used, const TPoint& Position0);
     TqlSymbol* FindSymbol(const std::string& Name, bool AddReference, bool ReportMissing,
                           const TqlUsedByInfo& Info);
     // The declaration of Name in the current unit's used units, the last
