@@ -357,7 +357,18 @@ void TAnalyzeParser::Factor()
         StringFactor();
         return;
     }
+    // string(X), SizeOf(string): the type String named.
+    if (K == ptString)
+        RecordStringWord();
     TTypeParser::Factor();
+}
+
+void TAnalyzeParser::StringStatement()
+{
+    // string(P)^ := ...: the type String named.
+    if (GetTokenID() == ptString)
+        RecordStringWord();
+    TTypeParser::StringStatement();
 }
 
 void TAnalyzeParser::MainUsedUnitStatement()

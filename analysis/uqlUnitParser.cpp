@@ -1926,10 +1926,12 @@ TqlSymbol* TUnitParser::ParseTypeId(bool Quiet)
     }
     if (Predefined) {
         Found = SystemType(Kind);
-        if (GetTokenID() == ptString)
+        if (GetTokenID() == ptString) {
+            // Its use is recorded where the word is read.
             StringType();
-        else
-            NextToken();
+            return Found;
+        }
+        NextToken();
     } else {
         if (GetTokenID() == ptIdentifier) {
             if (Qualified)
@@ -2349,7 +2351,7 @@ void TUnitParser::NewFormalParameterType()
     auto TypeHere = [&]() -> TqlSymbol* {
         switch (GetTokenID()) {
         case ptString:
-            NextToken();
+            StringType();
             return SystemType(tkString);
         case ptFile:
             NextToken();
@@ -2396,8 +2398,25 @@ void TUnitParser::OldFormalParameterType()
     // The parameter types of procedural types are uses of those types.
     if (GetTokenID() == ptIdentifier)
         ParseTypeId(false);
+    else if (GetTokenID() == ptString)
+        StringType();
     else
         TlxSimplePasPar::OldFormalParameterType();
+}
+
+void TUnitParser::StringType()
+{
+    // The word "string" names the built-in String wherever a type is read,
+    // as the names of the other built-in types do.
+    if (GetTokenID() == ptString)
+        RecordStringWord();
+    TlxSimplePasPar::StringType();
+}
+
+void TUnitParser::RecordStringWord()
+{
+    if (TqlSymbol* S = SystemType(tkString))
+        RecordUse(S, S->GetName(), MakeUsedByInfo());
 }
 
 void TUnitParser::ReturnType()

@@ -103,6 +103,7 @@ public:
     void ProgramBlock() override;
     void ResourceIncluded(const std::string& FileName) override;
     void ReturnType() override;
+    void StringType() override;
     void UnitFile() override;
     void UsedUnitName() override;
     void UsesClause() override;
@@ -223,6 +224,9 @@ protected:
     // The built-in type of a kind (nil without a project or before the
     // built-in types exist).
     TqlType* SystemType(TqlTypeKind Kind) const;
+    // A use of the built-in String at the word "string" at the current
+    // token.
+    void RecordStringWord();
     // The string literal at the current token is recorded in the unit.
     void RecordStringLiteral();
     // At the end of a type section: the pointer types declared before their
