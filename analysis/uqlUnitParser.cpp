@@ -1041,28 +1041,8 @@ TqlRoutine* TUnitParser::SignatureAskedHere()
 std::unique_ptr<TUnitParser::TCallDecision> TUnitParser::TakeCallDecision()
 {
     if (FPendingDecision && FPendingDecision->ParenPos == FLexer->TokenPos() &&
-        FPendingDecision->ParenOrigin == FLexer->Origin()) {
-        // At "(": is the first argument "[...]" on its own?
-        FLexer->InitAhead();
-        if (FLexer->GetAheadTokenID() == ptSquareOpen) {
-            for (int Depth = 0, Guard = 0; Guard < 100000; ++Guard) {
-                const TptTokenKind K = FLexer->GetAheadTokenID();
-                if (K == ptNull)
-                    break;
-                if (K == ptRoundOpen || K == ptSquareOpen)
-                    ++Depth;
-                else if (K == ptRoundClose || K == ptSquareClose)
-                    --Depth;
-                FLexer->AheadNext();
-                if (Depth == 0) {
-                    const TptTokenKind After = FLexer->GetAheadTokenID();
-                    FPendingDecision->FirstIsConstructor = After == ptComma || After == ptRoundClose;
-                    break;
-                }
-            }
-        }
+        FPendingDecision->ParenOrigin == FLexer->Origin())
         return std::move(FPendingDecision);
-    }
     FlushCallDecision();
     return nullptr;
 }
@@ -1099,9 +1079,19 @@ void TUnitParser::Decide(TCallDecision& Decision, const std::vector<TqlArgument>
             RecordUse(R, Decision.WrittenName, Info);
 }
 
-TUnitParser::TArgumentShape TUnitParser::ArgumentShapeAhead(TqlArgument& Literal)
+TUnitParser::TFactorShape TUnitParser::FactorShapeAhead(TqlArgument& Literal)
 {
-    auto EndsHere = [](TptTokenKind K) { return K == ptComma || K == ptRoundClose; };
+    // What follows a factor that has ended: no selector, call, index,
+    // dereference or cast goes on with it.
+    auto EndsHere = [](TptTokenKind K) {
+        switch (K) {
+        case ptPoint: case ptSquareOpen: case ptRoundOpen: case ptPointerSymbol: case ptAs:
+        case ptAddressOp: case ptDoubleAddressOp: case ptNull:
+            return false;
+        default:
+            return true;
+        }
+    };
     const TptTokenKind K = GetTokenID();
     FLexer->InitAhead();
     TptTokenKind Next = FLexer->GetAheadTokenID();
@@ -1133,12 +1123,6 @@ TUnitParser::TArgumentShape TUnitParser::ArgumentShapeAhead(TqlArgument& Literal
     case ptIntegerConst: case ptFloat:
         Literal.Kind = K == ptFloat ? TqlArgument::akReal : TqlArgument::akInteger;
         return EndsHere(Next) ? asLiteral : asOther;
-    case ptMinus: case ptPlus:
-        if (Next != ptIntegerConst && Next != ptFloat)
-            return asOther;
-        Literal.Kind = Next == ptFloat ? TqlArgument::akReal : TqlArgument::akInteger;
-        Ahead();
-        return EndsHere(Next) ? asLiteral : asOther;
     case ptNil:
         Literal.Kind = TqlArgument::akNil;
         return EndsHere(Next) ? asLiteral : asOther;
@@ -1152,8 +1136,9 @@ TUnitParser::TArgumentShape TUnitParser::ArgumentShapeAhead(TqlArgument& Literal
         Literal.Kind = Parts == 1 && OneChar ? TqlArgument::akChar : TqlArgument::akString;
         return asLiteral;
     }
-    case ptSquareOpen: {
-        // [a, b] or []: the "[" is the current token, Next is past it.
+    case ptSquareOpen: case ptRoundOpen: {
+        // [a, b] or [], (a + b): the bracket is the current token, Next is
+        // past it.
         int Depth = 1;
         for (int Guard = 0; Depth > 0 && Guard < 100000; ++Guard) {
             if (Next == ptRoundOpen || Next == ptSquareOpen)
@@ -1166,6 +1151,8 @@ TUnitParser::TArgumentShape TUnitParser::ArgumentShapeAhead(TqlArgument& Literal
         }
         if (Depth > 0 || !EndsHere(Next))
             return asOther;
+        if (K == ptRoundOpen)
+            return asParen;
         Literal.Kind = TqlArgument::akConstructor;
         return asLiteral;
     }
@@ -1247,7 +1234,7 @@ bool IsTypeSymbol(TqlSymbol* S)
 
 } // namespace
 
-TqlArgument TUnitParser::ArgumentOf(TArgumentShape Shape, const TqlArgument& Literal,
+TqlArgument TUnitParser::ArgumentOf(TFactorShape Shape, const TqlArgument& Literal,
                                     TqlSymbol* Symbol)
 {
     TqlArgument A;
@@ -1327,28 +1314,177 @@ TqlArgument TUnitParser::ArgumentOf(TArgumentShape Shape, const TqlArgument& Lit
 void TUnitParser::DecidingExpressionList(size_t Frame)
 {
     std::vector<TqlArgument> Arguments;
-    for (;;) {
-        TqlArgument Literal;
-        TArgumentShape Shape;
-        if (Arguments.empty() && FCallFrames[Frame].FirstBegun) {
-            // Read already: only an array constructor is known.
-            Shape = asOther;
-            if (FCallFrames[Frame].Decision->FirstIsConstructor) {
-                Literal.Kind = TqlArgument::akConstructor;
-                Shape = asLiteral;
-            }
-        } else {
-            Shape = ArgumentShapeAhead(Literal);
+    // Typing stays as it was outside the list, also when the parse fails.
+    struct TRestore {
+        TUnitParser& P;
+        bool Typing;
+        size_t Mark;
+        ~TRestore()
+        {
+            P.FTyping = Typing;
+            P.FOperands.resize(Mark);
         }
-        FCallFrames[Frame].Designated = nullptr;
+    } Restore{*this, FTyping, FOperands.size()};
+    for (;;) {
+        TqlArgument A;
+        // A first argument whose start the call's qualifiers have read
+        // already (@X, .Y) is not known.
+        const bool Begun = Arguments.empty() && FCallFrames[Frame].FirstBegun;
+        FTyping = !Begun;
+        FNextOperator = ptUnknown;
         Expression();
-        Arguments.push_back(ArgumentOf(Shape, Literal, FCallFrames[Frame].Designated));
+        if (!Begun && FOperands.size() == Restore.Mark + 1)
+            A = FOperands.back().Value;
+        FOperands.resize(Restore.Mark);
+        Arguments.push_back(A);
         if (GetTokenID() != ptComma)
             break;
         NextToken();
     }
+    FTyping = Restore.Typing;
     std::unique_ptr<TCallDecision> D = std::move(FCallFrames[Frame].Decision);
     Decide(*D, &Arguments);
+}
+
+TUnitParser::TFactorStart TUnitParser::BeginFactor()
+{
+    TFactorStart S;
+    if (!FTyping)
+        return S;
+    S.Typing = true;
+    S.Token = GetTokenID();
+    S.Operator = std::exchange(FNextOperator, ptUnknown);
+    S.Mark = FOperands.size();
+    FDesignated = nullptr;
+    switch (S.Token) {
+    case ptMinus: case ptPlus: case ptNot: case ptString:
+        break;
+    default:
+        S.Shape = FactorShapeAhead(S.Literal);
+    }
+    return S;
+}
+
+void TUnitParser::EndFactor(const TFactorStart& Start)
+{
+    if (!Start.Typing)
+        return;
+    // What a factor read within this one left: the operand of "-" or not,
+    // the expression in brackets.
+    TOperand Inner;
+    if (FOperands.size() == Start.Mark + 1)
+        Inner = FOperands.back();
+    TOperand R;
+    switch (Start.Token) {
+    case ptMinus: case ptPlus: case ptNot:
+        R.Value = R.Operand = qlOperatorArgument(Start.Token, Inner.Operand);
+        break;
+    case ptString:
+        // string(X): a cast.
+        if (TqlSymbol* T = SystemType(tkString)) {
+            R.Value.Kind = TqlArgument::akValue;
+            R.Value.Type = T;
+            R.Operand = R.Value;
+        }
+        break;
+    default:
+        if (Start.Shape == asParen) {
+            R = Inner;
+            break;
+        }
+        R.Value = R.Operand = ArgumentOf(Start.Shape, Start.Literal, FDesignated);
+        // A function named alone, where an operator takes its value, is
+        // called.
+        if (auto* Routine = qlAsRoutine(FDesignated); Routine && Start.Shape == asName)
+            if (Routine->GetRoutineKind() == rkFunction &&
+                (Routine->GetParameters()->GetCount() == 0 ||
+                 Routine->GetParameters()->GetParameters(0)->GetHasDefault()))
+                R.Operand = ArgumentOf(asCall, Start.Literal, Routine);
+        break;
+    }
+    R.Operator = Start.Operator;
+    FOperands.resize(Start.Mark);
+    FOperands.push_back(R);
+}
+
+void TUnitParser::FoldOperands(size_t Mark, TptTokenKind Operator, TptTokenKind Sign)
+{
+    if (FOperands.size() <= Mark) {
+        FOperands.resize(Mark);
+        FOperands.push_back({});
+    }
+    TOperand R = FOperands[Mark];
+    if (Sign != ptUnknown)
+        R.Value = R.Operand = qlOperatorArgument(Sign, R.Operand);
+    for (size_t i = Mark + 1; i < FOperands.size(); ++i) {
+        // Parts with no operator between them (Write's X:10:2) are no
+        // value the analysis knows.
+        const TOperand& Next = FOperands[i];
+        R.Value = R.Operand = Next.Operator == ptUnknown
+                                  ? TqlArgument{}
+                                  : qlOperatorArgument(Next.Operator, R.Operand, Next.Operand);
+    }
+    R.Operator = Operator;
+    FOperands.resize(Mark);
+    FOperands.push_back(R);
+}
+
+void TUnitParser::Expression()
+{
+    if (!FTyping) {
+        TlxSimplePasPar::Expression();
+        return;
+    }
+    const size_t Mark = FOperands.size();
+    FNextOperator = ptUnknown;
+    TlxSimplePasPar::Expression();
+    FoldOperands(Mark, ptUnknown, ptUnknown);
+}
+
+void TUnitParser::SimpleExpression()
+{
+    if (!FTyping) {
+        TlxSimplePasPar::SimpleExpression();
+        return;
+    }
+    const size_t Mark = FOperands.size();
+    const TptTokenKind Operator = std::exchange(FNextOperator, ptUnknown);
+    const TptTokenKind Sign = GetTokenID() == ptMinus || GetTokenID() == ptPlus ? GetTokenID() : ptUnknown;
+    TlxSimplePasPar::SimpleExpression();
+    FoldOperands(Mark, Operator, Sign);
+}
+
+void TUnitParser::Term()
+{
+    if (!FTyping) {
+        TlxSimplePasPar::Term();
+        return;
+    }
+    const size_t Mark = FOperands.size();
+    const TptTokenKind Operator = std::exchange(FNextOperator, ptUnknown);
+    TlxSimplePasPar::Term();
+    FoldOperands(Mark, Operator, ptUnknown);
+}
+
+void TUnitParser::RelativeOperator()
+{
+    if (FTyping)
+        FNextOperator = GetTokenID();
+    TlxSimplePasPar::RelativeOperator();
+}
+
+void TUnitParser::AdditiveOperator()
+{
+    if (FTyping)
+        FNextOperator = GetTokenID();
+    TlxSimplePasPar::AdditiveOperator();
+}
+
+void TUnitParser::MultiplicativeOperator()
+{
+    if (FTyping)
+        FNextOperator = GetTokenID();
+    TlxSimplePasPar::MultiplicativeOperator();
 }
 
 void TUnitParser::NoteUnresolved(const std::string& Name)
@@ -2297,6 +2433,7 @@ void TUnitParser::Designator()
     const size_t At = InList ? FCallFrames.size() - 1 : 0;
     TqlSymbol* Context = InList && FCallFrames[At].Index == 1 ? FCallFrames[At].ObjectType : nullptr;
     TqlSymbol* S = ResolveDesignator(Context);
+    FDesignated = S;
     if (GetTokenID() == ptAssign) {
         FAssignTarget = S;
         FLexer->InitAhead();
@@ -2306,9 +2443,6 @@ void TUnitParser::Designator()
     if (!InList)
         return;
     TCallFrame& Frame = FCallFrames[At];
-    // The whole argument of a call whose overload its arguments decide.
-    if (Frame.Decision)
-        Frame.Designated = S;
     if (Frame.Index == 0 && S && IsObjectAllocation(Frame.Callee, Frame.Name))
         Frame.ObjectType = qlAsClass(S->FindContainer());
 }
