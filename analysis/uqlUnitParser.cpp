@@ -1429,41 +1429,34 @@ void TUnitParser::FoldOperands(size_t Mark, TptTokenKind Operator, TptTokenKind 
     FOperands.push_back(R);
 }
 
-void TUnitParser::Expression()
+template <class TRead>
+void TUnitParser::ReadFolded(TRead Read, TptTokenKind Sign)
 {
     if (!FTyping) {
-        TlxSimplePasPar::Expression();
+        Read();
         return;
     }
     const size_t Mark = FOperands.size();
-    FNextOperator = ptUnknown;
-    TlxSimplePasPar::Expression();
-    FoldOperands(Mark, ptUnknown, ptUnknown);
+    const TptTokenKind Operator = std::exchange(FNextOperator, ptUnknown);
+    Read();
+    FoldOperands(Mark, Operator, Sign);
+}
+
+void TUnitParser::Expression()
+{
+    ReadFolded([this] { TlxSimplePasPar::Expression(); }, ptUnknown);
 }
 
 void TUnitParser::SimpleExpression()
 {
-    if (!FTyping) {
-        TlxSimplePasPar::SimpleExpression();
-        return;
-    }
-    const size_t Mark = FOperands.size();
-    const TptTokenKind Operator = std::exchange(FNextOperator, ptUnknown);
-    const TptTokenKind Sign = GetTokenID() == ptMinus || GetTokenID() == ptPlus ? GetTokenID() : ptUnknown;
-    TlxSimplePasPar::SimpleExpression();
-    FoldOperands(Mark, Operator, Sign);
+    const TptTokenKind K = GetTokenID();
+    ReadFolded([this] { TlxSimplePasPar::SimpleExpression(); },
+               K == ptMinus || K == ptPlus ? K : ptUnknown);
 }
 
 void TUnitParser::Term()
 {
-    if (!FTyping) {
-        TlxSimplePasPar::Term();
-        return;
-    }
-    const size_t Mark = FOperands.size();
-    const TptTokenKind Operator = std::exchange(FNextOperator, ptUnknown);
-    TlxSimplePasPar::Term();
-    FoldOperands(Mark, Operator, ptUnknown);
+    ReadFolded([this] { TlxSimplePasPar::Term(); }, ptUnknown);
 }
 
 void TUnitParser::RelativeOperator()

@@ -421,6 +421,10 @@ private:
     // Replaces the operands from Mark on by their value under their
     // operators (Sign, when given, applies to the first), after Operator.
     void FoldOperands(size_t Mark, TptTokenKind Operator, TptTokenKind Sign);
+    // Reads a part of an expression with Read and, while typing, folds
+    // what its parts left into one operand (see FoldOperands).
+    template <class TRead>
+    void ReadFolded(TRead Read, TptTokenKind Sign);
     TqlSymbol* FPendingCallee = nullptr;
     std::string FPendingName;
     std::string FLastUnresolved;
