@@ -312,7 +312,10 @@ TqlSymbol* TAnalyzeParser::Qualifiers(TqlSymbol* Symbol)
                 const bool Saved = SetInArgumentList(true);
                 const int Before = Lexer().TokenPos();
                 const char* Origin = Lexer().Origin();
-                FirstListEntry(Symbol);
+                // A first argument in brackets, (A + B) * 2 or [A] + S,
+                // is read whole as an expression, where its type is told.
+                if (!(Decision && (GetTokenID() == ptRoundOpen || GetTokenID() == ptSquareOpen)))
+                    FirstListEntry(Symbol);
                 NoteCall(Symbol, std::move(Decision),
                          Lexer().TokenPos() != Before || Lexer().Origin() != Origin);
                 ExpressionList();
@@ -352,12 +355,25 @@ void TAnalyzeParser::Factor()
 {
     // String literals are recorded, except the in-paths of a uses clause;
     // every other factor is read as the grammar reads it.
+    const TFactorStart Start = BeginFactor();
     const TptTokenKind K = GetTokenID();
     if ((K == ptAsciiChar || K == ptStringConst || AtControlChar()) && !FInUnitPath) {
         StringFactor();
-        return;
+    } else {
+        // string(X), SizeOf(string): the type String named.
+        if (K == ptString)
+            RecordStringWord();
+        TTypeParser::Factor();
     }
-    TTypeParser::Factor();
+    EndFactor(Start);
+}
+
+void TAnalyzeParser::StringStatement()
+{
+    // string(P)^ := ...: the type String named.
+    if (GetTokenID() == ptString)
+        RecordStringWord();
+    TTypeParser::StringStatement();
 }
 
 void TAnalyzeParser::MainUsedUnitStatement()

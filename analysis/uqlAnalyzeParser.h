@@ -18,6 +18,7 @@ public:
     TqlSymbol* ResolveDesignator(TqlSymbol* Context) override;
 
     void Factor() override;
+    void StringStatement() override;
     // The in-path of a used or contained unit is a file name, not a string
     // literal of the code.
     void MainUsedUnitStatement() override;

@@ -163,8 +163,11 @@ bool ExcludesType(const TqlArgument& Arg, TqlSymbol* Type, TqlSymbol* Element, T
     if (P.Category == tcUnknown || P.Category == tcVariant)
         return false;
     const bool Literal = Arg.Kind != TqlArgument::akValue;
+    // Only a literal converts to a PChar, a pointer or an array of
+    // characters.
+    const bool Constant = Literal && !Arg.Computed;
     if (Kind == pkVar || Kind == pkOut) {
-        if (Literal)
+        if (Literal || Arg.Computed)
             return true;
         // A variable passed by reference is of the parameter's very type
         // (an open array takes any array of its element).
@@ -207,7 +210,7 @@ bool ExcludesType(const TqlArgument& Arg, TqlSymbol* Type, TqlSymbol* Element, T
         return false;
     if (P.Category == tcOpenArray && A.Category != tcArray && A.Category != tcOpenArray) {
         // A string literal may be an array of characters.
-        if (Literal && A.Category == tcString && Element && Classify(Element).Category == tcChar)
+        if (Constant && A.Category == tcString && Element && Classify(Element).Category == tcChar)
             return false;
         return Element && (Kind == pkVar || Kind == pkOut || ExcludesType(Arg, Element, nullptr, pkNone));
     }
@@ -223,11 +226,11 @@ bool ExcludesType(const TqlArgument& Arg, TqlSymbol* Type, TqlSymbol* Element, T
         // characters.
         if (P.Category == tcString)
             return false;
-        return !(Literal && (P.Category == tcPChar || P.Category == tcPointer || P.Category == tcArray));
+        return !(Constant && (P.Category == tcPChar || P.Category == tcPointer || P.Category == tcArray));
     case tcChar:
         if (P.Category == tcChar || P.Category == tcString)
             return false;
-        return !(Literal && (P.Category == tcPChar || P.Category == tcPointer));
+        return !(Constant && (P.Category == tcPChar || P.Category == tcPointer));
     case tcPChar:
         return P.Category != tcPChar && P.Category != tcPointer && P.Category != tcString;
     case tcClass:
@@ -430,7 +433,225 @@ size_t Nearest(const TqlOverloads& Overloads, const std::vector<size_t>& Candida
     return NoEntry;
 }
 
+// What an operator sees of an operand: the category of its type, the type
+// at the end of its aliases (for a value), and whether it is a literal.
+struct TOperandClass {
+    TCategory Category = tcUnknown;
+    TqlSymbol* Type = nullptr;
+    bool Literal = false;
+    bool Constructor = false;
+};
+
+TOperandClass OperandClass(const TqlArgument& A)
+{
+    TOperandClass C;
+    switch (A.Kind) {
+    case TqlArgument::akValue: {
+        const TTypeClass T = Classify(A.Type);
+        C.Category = T.Category;
+        C.Type = T.Type;
+        break;
+    }
+    case TqlArgument::akConstructor:
+        C.Constructor = true;
+        C.Literal = true;
+        break;
+    default:
+        C.Category = LiteralCategory(A.Kind);
+        C.Literal = !A.Computed;
+        break;
+    }
+    return C;
+}
+
+TqlArgument KindOf(TqlArgument::TKind Kind, bool Computed)
+{
+    TqlArgument A;
+    A.Kind = Kind;
+    A.Computed = Computed;
+    return A;
+}
+
+// A computed value of a built-in type; of that kind when the type is not
+// there.
+TqlArgument ComputedValue(TqlTypeKind Type, TqlArgument::TKind Otherwise)
+{
+    TqlArgument A = KindOf(Otherwise, true);
+    if (TqlSymbol* T = SystemType(Type)) {
+        A.Kind = TqlArgument::akValue;
+        A.Type = T;
+    }
+    return A;
+}
+
+// How wide an integer operand is: a literal fits where the other operand
+// does; Byte to Integer compute as an Integer; Cardinal mixes with others
+// in ways not told here.
+enum TIntegerWidth : uint8_t { iwLiteral, iwInteger, iwInt64, iwOther };
+
+TIntegerWidth WidthOf(const TOperandClass& C, const TqlArgument& A)
+{
+    if (A.Kind == TqlArgument::akInteger)
+        return C.Literal ? iwLiteral : iwOther;
+    switch (C.Type ? C.Type->GetTypeKind() : tkNone) {
+    case tkByte: case tkWord: case tkShortInt: case tkSmallInt: case tkInteger: case tkLongInt:
+        return iwInteger;
+    case tkInt64:
+        return iwInt64;
+    default:
+        return iwOther;
+    }
+}
+
+TqlArgument IntegerResult(const TOperandClass& L, const TqlArgument& LA, const TOperandClass& R,
+                          const TqlArgument& RA)
+{
+    const TIntegerWidth WL = WidthOf(L, LA), WR = WidthOf(R, RA);
+    if (WL == iwLiteral && WR == iwLiteral)
+        return KindOf(TqlArgument::akInteger, false);
+    if (WL == iwInt64 || WR == iwInt64)
+        return ComputedValue(tkInt64, TqlArgument::akInteger);
+    if (WL == iwOther || WR == iwOther)
+        return KindOf(TqlArgument::akInteger, true);
+    return ComputedValue(tkInteger, TqlArgument::akInteger);
+}
+
+bool IsNumber(TCategory C) { return C == tcInteger || C == tcReal; }
+
+TqlArgument NumberResult(const TOperandClass& L, const TqlArgument& LA, const TOperandClass& R,
+                         const TqlArgument& RA)
+{
+    if (L.Category == tcInteger && R.Category == tcInteger)
+        return IntegerResult(L, LA, R, RA);
+    // Real arithmetic is done in a type of its own choosing.
+    return KindOf(TqlArgument::akReal, !(L.Literal && R.Literal));
+}
+
+// How a string or character operand takes part in a concatenation.
+enum TTextWidth : uint8_t { twNone, twLiteral, twShort, twLong, twWide };
+
+TTextWidth TextWidthOf(const TOperandClass& C)
+{
+    if (C.Category != tcString && C.Category != tcChar)
+        return twNone;
+    if (C.Literal)
+        return twLiteral;
+    switch (C.Type ? C.Type->GetTypeKind() : tkNone) {
+    case tkWideString: case tkWideChar:
+        return twWide;
+    case tkString: case tkAnsiString:
+        return twLong;
+    default:
+        return twShort;
+    }
+}
+
+TqlArgument Concatenation(const TOperandClass& L, const TOperandClass& R)
+{
+    const TTextWidth WL = TextWidthOf(L), WR = TextWidthOf(R);
+    if (WL == twNone || WR == twNone)
+        return {};
+    if (WL == twLiteral && WR == twLiteral)
+        return KindOf(TqlArgument::akString, false);
+    if (WL == twWide || WR == twWide)
+        return ComputedValue(tkWideString, TqlArgument::akString);
+    if (WL == twLong || WR == twLong)
+        return ComputedValue(tkString, TqlArgument::akString);
+    return KindOf(TqlArgument::akString, true);
+}
+
+// "+", "-" and "*" of sets: a set of the type of the operand that has one.
+TqlArgument SetResult(const TOperandClass& L, const TOperandClass& R)
+{
+    const bool SetL = L.Category == tcSet || L.Constructor;
+    const bool SetR = R.Category == tcSet || R.Constructor;
+    if (!SetL || !SetR)
+        return {};
+    TqlSymbol* Type = L.Category == tcSet ? L.Type : R.Type;
+    if (L.Category == tcSet && R.Category == tcSet && L.Type != R.Type)
+        Type = nullptr;
+    if (!Type)
+        return KindOf(TqlArgument::akConstructor, false);
+    TqlArgument A;
+    A.Kind = TqlArgument::akValue;
+    A.Type = Type;
+    A.Computed = true;
+    return A;
+}
+
+TqlArgument BooleanResult(bool Literal)
+{
+    return Literal ? KindOf(TqlArgument::akBoolean, false) : ComputedValue(tkBoolean, TqlArgument::akBoolean);
+}
+
 } // namespace
+
+TqlArgument qlOperatorArgument(TptTokenKind Operator, const TqlArgument& Left, const TqlArgument& Right)
+{
+    switch (Operator) {
+    case ptEqual: case ptNotEqual: case ptLower: case ptGreater: case ptLowerEqual:
+    case ptGreaterEqual: case ptIn: case ptIs:
+        return BooleanResult(false);
+    default:
+        break;
+    }
+    const TOperandClass L = OperandClass(Left), R = OperandClass(Right);
+    if ((L.Category == tcUnknown && !L.Constructor) || (R.Category == tcUnknown && !R.Constructor))
+        return {};
+    if (L.Category == tcVariant || R.Category == tcVariant)
+        return ComputedValue(tkVariant, TqlArgument::akUnknown);
+    switch (Operator) {
+    case ptPlus:
+        if (TqlArgument Text = Concatenation(L, R); Text.Kind != TqlArgument::akUnknown)
+            return Text;
+        [[fallthrough]];
+    case ptMinus: case ptStar:
+        if (IsNumber(L.Category) && IsNumber(R.Category))
+            return NumberResult(L, Left, R, Right);
+        return SetResult(L, R);
+    case ptSlash:
+        if (IsNumber(L.Category) && IsNumber(R.Category))
+            return KindOf(TqlArgument::akReal, !(L.Literal && R.Literal));
+        return {};
+    case ptDiv: case ptMod: case ptShl: case ptShr:
+        if (L.Category == tcInteger && R.Category == tcInteger)
+            return IntegerResult(L, Left, R, Right);
+        return {};
+    case ptAnd: case ptOr: case ptXor:
+        if (L.Category == tcBoolean && R.Category == tcBoolean)
+            return BooleanResult(L.Literal && R.Literal);
+        if (L.Category == tcInteger && R.Category == tcInteger)
+            return IntegerResult(L, Left, R, Right);
+        return {};
+    default:
+        return {};
+    }
+}
+
+TqlArgument qlOperatorArgument(TptTokenKind Operator, const TqlArgument& Operand)
+{
+    const TOperandClass C = OperandClass(Operand);
+    if (C.Category == tcVariant)
+        return ComputedValue(tkVariant, TqlArgument::akUnknown);
+    const TqlArgument Literal = KindOf(TqlArgument::akInteger, false);
+    const TOperandClass LiteralClass = OperandClass(Literal);
+    switch (Operator) {
+    case ptMinus: case ptPlus:
+        if (C.Category == tcInteger)
+            return IntegerResult(C, Operand, LiteralClass, Literal);
+        if (C.Category == tcReal)
+            return KindOf(TqlArgument::akReal, !C.Literal);
+        return {};
+    case ptNot:
+        if (C.Category == tcBoolean)
+            return BooleanResult(C.Literal);
+        if (C.Category == tcInteger)
+            return IntegerResult(C, Operand, LiteralClass, Literal);
+        return {};
+    default:
+        return {};
+    }
+}
 
 TqlSymbol* qlIndexedType(TqlSymbol* Type)
 {

@@ -3,6 +3,7 @@
 // arguments of a call pick.
 #pragma once
 
+#include "lexer/lxPasLexTypes.h"
 #include "model/uqlClasses.h"
 
 #include <cstdint>
@@ -53,7 +54,23 @@ struct TqlArgument {
     TKind Kind = akUnknown;
     // The value's type, for akValue.
     TqlSymbol* Type = nullptr;
+    // A value an operator computes: no variable (never passed by
+    // reference) and no literal (none of a literal's conversions). With a
+    // literal's kind: a value of that kind whose very type is not known.
+    bool Computed = false;
 };
+
+// The argument that an operator gives, from what is known of its operands,
+// as Delphi 7 types it (it has no operator overloads): a comparison, "in"
+// and "is" give a Boolean whatever the operands; integers give an Integer
+// (an Int64 when one is), a real number a real; "/" a real; div, mod, shl
+// and shr an integer; "+" of strings and characters a string, of sets a
+// set, as "-" and "*" do; not, and, or and xor a Boolean of Booleans and
+// an integer of integers; a Variant operand a Variant. Literals give a
+// literal. Anything else (an operand not known, a pointer) is not known.
+TqlArgument qlOperatorArgument(TptTokenKind Operator, const TqlArgument& Left, const TqlArgument& Right);
+// The same for the operator before one operand: "-", "+" and not.
+TqlArgument qlOperatorArgument(TptTokenKind Operator, const TqlArgument& Operand);
 
 // The type of a value of Type indexed once (S[i]): the character of a
 // string or of a pointer to characters, the element of an array of one

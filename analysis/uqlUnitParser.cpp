@@ -691,6 +691,11 @@ void TUnitParser::AddUsedUnit(const std::string& Name, const std::string& InPath
     }
     if (!Unit)
         return;
+    // A name written in a uses clause (not one used implicitly) may close
+    // a circle the compiler refuses; the analysis goes on with what the
+    // units in it have declared so far.
+    if (Y >= 0)
+        ReportCircularUse(Unit, TPoint{X - 1, Y - 1});
     FCurrentUnit->GetUsedUnits()->AddUsedUnit(new TqlUsedUnit(Unit));
     const int FI = Unit->GetFileIndex();
     if (Files && FI >= 0 && FI < Files->GetCount() && Files->GetItems(FI)->Exists) {
@@ -704,6 +709,34 @@ void TUnitParser::AddUsedUnit(const std::string& Name, const std::string& InPath
     const std::string& AsWritten = Written.empty() ? Name : Written;
     const bool WrongCase = AsWritten != Unit->GetName() && qlSameText(AsWritten, Unit->GetName());
     Unit->GetUsedBy()->AddUsedBy(UsedByInfo(FFileIndex, WrongCase, X, Y));
+}
+
+void TUnitParser::ReportCircularUse(TqlUnit* Used, const TPoint& Position0)
+{
+    // A unit that names itself; or one whose interface is being read: then
+    // the unit being read now lies below it, each unit on the way having
+    // named the next in its interface, that one being the last entry of its
+    // uses list so far.
+    std::vector<TqlUnit*> Circle{Used};
+    if (Used != FCurrentUnit) {
+        if (Used->ParserState != psrInterfaceParsing || FInterfaceDone)
+            return;
+        const int Limit = gqlProject->GetUnits()->GetCount();
+        for (TqlUnit* U = Used; U != FCurrentUnit;) {
+            TqlUsedUnitList* List = U->GetUsedUnits();
+            if (int(Circle.size()) > Limit || !List || List->GetCount() == 0)
+                return;
+            U = List->GetUsedUnit(List->GetCount() - 1)->GetUnit();
+            if (!U || U->ParserState != psrInterfaceParsing)
+                return;
+            Circle.push_back(U);
+        }
+    }
+    std::string Text = "Circular unit reference to " + Used->GetName() + ":";
+    for (size_t i = 0; i < Circle.size(); ++i)
+        Text += std::string(i ? ", " : " ") + Circle[i]->GetName() + " uses " +
+                (i + 1 < Circle.size() ? Circle[i + 1] : Used)->GetName();
+    AddMessageAt(Text + ".", Position0);
 }
 
 // ---------------------------------------------------------------------------
@@ -1008,28 +1041,8 @@ TqlRoutine* TUnitParser::SignatureAskedHere()
 std::unique_ptr<TUnitParser::TCallDecision> TUnitParser::TakeCallDecision()
 {
     if (FPendingDecision && FPendingDecision->ParenPos == FLexer->TokenPos() &&
-        FPendingDecision->ParenOrigin == FLexer->Origin()) {
-        // At "(": is the first argument "[...]" on its own?
-        FLexer->InitAhead();
-        if (FLexer->GetAheadTokenID() == ptSquareOpen) {
-            for (int Depth = 0, Guard = 0; Guard < 100000; ++Guard) {
-                const TptTokenKind K = FLexer->GetAheadTokenID();
-                if (K == ptNull)
-                    break;
-                if (K == ptRoundOpen || K == ptSquareOpen)
-                    ++Depth;
-                else if (K == ptRoundClose || K == ptSquareClose)
-                    --Depth;
-                FLexer->AheadNext();
-                if (Depth == 0) {
-                    const TptTokenKind After = FLexer->GetAheadTokenID();
-                    FPendingDecision->FirstIsConstructor = After == ptComma || After == ptRoundClose;
-                    break;
-                }
-            }
-        }
+        FPendingDecision->ParenOrigin == FLexer->Origin())
         return std::move(FPendingDecision);
-    }
     FlushCallDecision();
     return nullptr;
 }
@@ -1066,9 +1079,19 @@ void TUnitParser::Decide(TCallDecision& Decision, const std::vector<TqlArgument>
             RecordUse(R, Decision.WrittenName, Info);
 }
 
-TUnitParser::TArgumentShape TUnitParser::ArgumentShapeAhead(TqlArgument& Literal)
+TUnitParser::TFactorShape TUnitParser::FactorShapeAhead(TqlArgument& Literal)
 {
-    auto EndsHere = [](TptTokenKind K) { return K == ptComma || K == ptRoundClose; };
+    // What follows a factor that has ended: no selector, call, index,
+    // dereference or cast goes on with it.
+    auto EndsHere = [](TptTokenKind K) {
+        switch (K) {
+        case ptPoint: case ptSquareOpen: case ptRoundOpen: case ptPointerSymbol: case ptAs:
+        case ptAddressOp: case ptDoubleAddressOp: case ptNull:
+            return false;
+        default:
+            return true;
+        }
+    };
     const TptTokenKind K = GetTokenID();
     FLexer->InitAhead();
     TptTokenKind Next = FLexer->GetAheadTokenID();
@@ -1100,12 +1123,6 @@ TUnitParser::TArgumentShape TUnitParser::ArgumentShapeAhead(TqlArgument& Literal
     case ptIntegerConst: case ptFloat:
         Literal.Kind = K == ptFloat ? TqlArgument::akReal : TqlArgument::akInteger;
         return EndsHere(Next) ? asLiteral : asOther;
-    case ptMinus: case ptPlus:
-        if (Next != ptIntegerConst && Next != ptFloat)
-            return asOther;
-        Literal.Kind = Next == ptFloat ? TqlArgument::akReal : TqlArgument::akInteger;
-        Ahead();
-        return EndsHere(Next) ? asLiteral : asOther;
     case ptNil:
         Literal.Kind = TqlArgument::akNil;
         return EndsHere(Next) ? asLiteral : asOther;
@@ -1119,8 +1136,9 @@ TUnitParser::TArgumentShape TUnitParser::ArgumentShapeAhead(TqlArgument& Literal
         Literal.Kind = Parts == 1 && OneChar ? TqlArgument::akChar : TqlArgument::akString;
         return asLiteral;
     }
-    case ptSquareOpen: {
-        // [a, b] or []: the "[" is the current token, Next is past it.
+    case ptSquareOpen: case ptRoundOpen: {
+        // [a, b] or [], (a + b): the bracket is the current token, Next is
+        // past it.
         int Depth = 1;
         for (int Guard = 0; Depth > 0 && Guard < 100000; ++Guard) {
             if (Next == ptRoundOpen || Next == ptSquareOpen)
@@ -1133,6 +1151,8 @@ TUnitParser::TArgumentShape TUnitParser::ArgumentShapeAhead(TqlArgument& Literal
         }
         if (Depth > 0 || !EndsHere(Next))
             return asOther;
+        if (K == ptRoundOpen)
+            return asParen;
         Literal.Kind = TqlArgument::akConstructor;
         return asLiteral;
     }
@@ -1214,7 +1234,7 @@ bool IsTypeSymbol(TqlSymbol* S)
 
 } // namespace
 
-TqlArgument TUnitParser::ArgumentOf(TArgumentShape Shape, const TqlArgument& Literal,
+TqlArgument TUnitParser::ArgumentOf(TFactorShape Shape, const TqlArgument& Literal,
                                     TqlSymbol* Symbol)
 {
     TqlArgument A;
@@ -1294,28 +1314,170 @@ TqlArgument TUnitParser::ArgumentOf(TArgumentShape Shape, const TqlArgument& Lit
 void TUnitParser::DecidingExpressionList(size_t Frame)
 {
     std::vector<TqlArgument> Arguments;
-    for (;;) {
-        TqlArgument Literal;
-        TArgumentShape Shape;
-        if (Arguments.empty() && FCallFrames[Frame].FirstBegun) {
-            // Read already: only an array constructor is known.
-            Shape = asOther;
-            if (FCallFrames[Frame].Decision->FirstIsConstructor) {
-                Literal.Kind = TqlArgument::akConstructor;
-                Shape = asLiteral;
-            }
-        } else {
-            Shape = ArgumentShapeAhead(Literal);
+    // Typing stays as it was outside the list, also when the parse fails.
+    struct TRestore {
+        TUnitParser& P;
+        bool Typing;
+        size_t Mark;
+        ~TRestore()
+        {
+            P.FTyping = Typing;
+            P.FOperands.resize(Mark);
         }
-        FCallFrames[Frame].Designated = nullptr;
+    } Restore{*this, FTyping, FOperands.size()};
+    for (;;) {
+        TqlArgument A;
+        // A first argument whose start the call's qualifiers have read
+        // already (@X, .Y) is not known.
+        const bool Begun = Arguments.empty() && FCallFrames[Frame].FirstBegun;
+        FTyping = !Begun;
+        FNextOperator = ptUnknown;
         Expression();
-        Arguments.push_back(ArgumentOf(Shape, Literal, FCallFrames[Frame].Designated));
+        if (!Begun && FOperands.size() == Restore.Mark + 1)
+            A = FOperands.back().Value;
+        FOperands.resize(Restore.Mark);
+        Arguments.push_back(A);
         if (GetTokenID() != ptComma)
             break;
         NextToken();
     }
+    FTyping = Restore.Typing;
     std::unique_ptr<TCallDecision> D = std::move(FCallFrames[Frame].Decision);
     Decide(*D, &Arguments);
+}
+
+TUnitParser::TFactorStart TUnitParser::BeginFactor()
+{
+    TFactorStart S;
+    if (!FTyping)
+        return S;
+    S.Typing = true;
+    S.Token = GetTokenID();
+    S.Operator = std::exchange(FNextOperator, ptUnknown);
+    S.Mark = FOperands.size();
+    FDesignated = nullptr;
+    switch (S.Token) {
+    case ptMinus: case ptPlus: case ptNot: case ptString:
+        break;
+    default:
+        S.Shape = FactorShapeAhead(S.Literal);
+    }
+    return S;
+}
+
+void TUnitParser::EndFactor(const TFactorStart& Start)
+{
+    if (!Start.Typing)
+        return;
+    // What a factor read within this one left: the operand of "-" or not,
+    // the expression in brackets.
+    TOperand Inner;
+    if (FOperands.size() == Start.Mark + 1)
+        Inner = FOperands.back();
+    TOperand R;
+    switch (Start.Token) {
+    case ptMinus: case ptPlus: case ptNot:
+        R.Value = R.Operand = qlOperatorArgument(Start.Token, Inner.Operand);
+        break;
+    case ptString:
+        // string(X): a cast.
+        if (TqlSymbol* T = SystemType(tkString)) {
+            R.Value.Kind = TqlArgument::akValue;
+            R.Value.Type = T;
+            R.Operand = R.Value;
+        }
+        break;
+    default:
+        if (Start.Shape == asParen) {
+            R = Inner;
+            break;
+        }
+        R.Value = R.Operand = ArgumentOf(Start.Shape, Start.Literal, FDesignated);
+        // A function named alone, where an operator takes its value, is
+        // called.
+        if (auto* Routine = qlAsRoutine(FDesignated); Routine && Start.Shape == asName)
+            if (Routine->GetRoutineKind() == rkFunction &&
+                (Routine->GetParameters()->GetCount() == 0 ||
+                 Routine->GetParameters()->GetParameters(0)->GetHasDefault()))
+                R.Operand = ArgumentOf(asCall, Start.Literal, Routine);
+        break;
+    }
+    R.Operator = Start.Operator;
+    FOperands.resize(Start.Mark);
+    FOperands.push_back(R);
+}
+
+void TUnitParser::FoldOperands(size_t Mark, TptTokenKind Operator, TptTokenKind Sign)
+{
+    if (FOperands.size() <= Mark) {
+        FOperands.resize(Mark);
+        FOperands.push_back({});
+    }
+    TOperand R = FOperands[Mark];
+    if (Sign != ptUnknown)
+        R.Value = R.Operand = qlOperatorArgument(Sign, R.Operand);
+    for (size_t i = Mark + 1; i < FOperands.size(); ++i) {
+        // Parts with no operator between them (Write's X:10:2) are no
+        // value the analysis knows.
+        const TOperand& Next = FOperands[i];
+        R.Value = R.Operand = Next.Operator == ptUnknown
+                                  ? TqlArgument{}
+                                  : qlOperatorArgument(Next.Operator, R.Operand, Next.Operand);
+    }
+    R.Operator = Operator;
+    FOperands.resize(Mark);
+    FOperands.push_back(R);
+}
+
+template <class TRead>
+void TUnitParser::ReadFolded(TRead Read, TptTokenKind Sign)
+{
+    if (!FTyping) {
+        Read();
+        return;
+    }
+    const size_t Mark = FOperands.size();
+    const TptTokenKind Operator = std::exchange(FNextOperator, ptUnknown);
+    Read();
+    FoldOperands(Mark, Operator, Sign);
+}
+
+void TUnitParser::Expression()
+{
+    ReadFolded([this] { TlxSimplePasPar::Expression(); }, ptUnknown);
+}
+
+void TUnitParser::SimpleExpression()
+{
+    const TptTokenKind K = GetTokenID();
+    ReadFolded([this] { TlxSimplePasPar::SimpleExpression(); },
+               K == ptMinus || K == ptPlus ? K : ptUnknown);
+}
+
+void TUnitParser::Term()
+{
+    ReadFolded([this] { TlxSimplePasPar::Term(); }, ptUnknown);
+}
+
+void TUnitParser::RelativeOperator()
+{
+    if (FTyping)
+        FNextOperator = GetTokenID();
+    TlxSimplePasPar::RelativeOperator();
+}
+
+void TUnitParser::AdditiveOperator()
+{
+    if (FTyping)
+        FNextOperator = GetTokenID();
+    TlxSimplePasPar::AdditiveOperator();
+}
+
+void TUnitParser::MultiplicativeOperator()
+{
+    if (FTyping)
+        FNextOperator = GetTokenID();
+    TlxSimplePasPar::MultiplicativeOperator();
 }
 
 void TUnitParser::NoteUnresolved(const std::string& Name)
@@ -1893,10 +2055,12 @@ TqlSymbol* TUnitParser::ParseTypeId(bool Quiet)
     }
     if (Predefined) {
         Found = SystemType(Kind);
-        if (GetTokenID() == ptString)
+        if (GetTokenID() == ptString) {
+            // Its use is recorded where the word is read.
             StringType();
-        else
-            NextToken();
+            return Found;
+        }
+        NextToken();
     } else {
         if (GetTokenID() == ptIdentifier) {
             if (Qualified)
@@ -2262,6 +2426,7 @@ void TUnitParser::Designator()
     const size_t At = InList ? FCallFrames.size() - 1 : 0;
     TqlSymbol* Context = InList && FCallFrames[At].Index == 1 ? FCallFrames[At].ObjectType : nullptr;
     TqlSymbol* S = ResolveDesignator(Context);
+    FDesignated = S;
     if (GetTokenID() == ptAssign) {
         FAssignTarget = S;
         FLexer->InitAhead();
@@ -2271,9 +2436,6 @@ void TUnitParser::Designator()
     if (!InList)
         return;
     TCallFrame& Frame = FCallFrames[At];
-    // The whole argument of a call whose overload its arguments decide.
-    if (Frame.Decision)
-        Frame.Designated = S;
     if (Frame.Index == 0 && S && IsObjectAllocation(Frame.Callee, Frame.Name))
         Frame.ObjectType = qlAsClass(S->FindContainer());
 }
@@ -2316,7 +2478,7 @@ void TUnitParser::NewFormalParameterType()
     auto TypeHere = [&]() -> TqlSymbol* {
         switch (GetTokenID()) {
         case ptString:
-            NextToken();
+            StringType();
             return SystemType(tkString);
         case ptFile:
             NextToken();
@@ -2363,8 +2525,25 @@ void TUnitParser::OldFormalParameterType()
     // The parameter types of procedural types are uses of those types.
     if (GetTokenID() == ptIdentifier)
         ParseTypeId(false);
+    else if (GetTokenID() == ptString)
+        StringType();
     else
         TlxSimplePasPar::OldFormalParameterType();
+}
+
+void TUnitParser::StringType()
+{
+    // The word "string" names the built-in String wherever a type is read,
+    // as the names of the other built-in types do.
+    if (GetTokenID() == ptString)
+        RecordStringWord();
+    TlxSimplePasPar::StringType();
+}
+
+void TUnitParser::RecordStringWord()
+{
+    if (TqlSymbol* S = SystemType(tkString))
+        RecordUse(S, S->GetName(), MakeUsedByInfo());
 }
 
 void TUnitParser::ReturnType()

@@ -85,6 +85,14 @@ public:
     // Each list is read with a frame of its own, which knows the routine
     // called when the list holds a call's arguments (see NoteCall).
     void ExpressionList() override;
+    // Within the arguments of a call of an overloaded name they type what
+    // they read (see FOperands).
+    void Expression() override;
+    void SimpleExpression() override;
+    void Term() override;
+    void RelativeOperator() override;
+    void AdditiveOperator() override;
+    void MultiplicativeOperator() override;
     void ContainsClause() override;
     void ContainsStatement() override;
     void Designator() override;
@@ -103,6 +111,7 @@ public:
     void ProgramBlock() override;
     void ResourceIncluded(const std::string& FileName) override;
     void ReturnType() override;
+    void StringType() override;
     void UnitFile() override;
     void UsedUnitName() override;
     void UsesClause() override;
@@ -140,6 +149,11 @@ protected:
     // Written: the name as the uses clause writes it, when it is not Name.
     void AddUsedUnit(const std::string& Name, const std::string& InPath, int Y, int X,
                      const std::string& Written = std::string());
+    // A message at a uses entry naming Used (at Position0, from 0) when it
+    // closes a circle of units that the compiler refuses: the unit itself,
+    // or a unit whose interface leads, through interface uses only, to the
+    // interface being read.
+    void ReportCircularUse(TqlUnit* Used, const TPoint& Position0);
     TqlSymbol* FindSymbol(const std::string& Name, bool AddReference, bool ReportMissing,
                           const TqlUsedByInfo& Info);
     // The declaration of Name in the current unit's used units, the last
@@ -194,9 +208,6 @@ protected:
         // The one overload of its name in sight: a use of it without
         // arguments is not ambiguous.
         bool Lone = false;
-        // Its first argument is an array constructor ([a, b], []), which
-        // the designator's qualifiers read.
-        bool FirstIsConstructor = false;
     };
     // The decision waiting for the "(" at the current token, if any (one
     // waiting for another is recorded as it stands).
@@ -213,11 +224,29 @@ protected:
     void NoteCall(TqlSymbol* Callee, std::unique_ptr<TCallDecision> Decision = nullptr,
                   bool FirstBegun = false);
     void CheckIndent();
+    // The typing of a factor (see FOperands): BeginFactor before the
+    // factor is read, EndFactor with what it answered after.
+    // What a factor looks like before it is read (asParen: an expression
+    // in brackets, nothing selected from it).
+    enum TFactorShape : uint8_t { asOther, asLiteral, asName, asCall, asCast, asSelf, asIndexed, asParen };
+    struct TFactorStart {
+        bool Typing = false;
+        TFactorShape Shape = asOther;
+        TptTokenKind Token = ptUnknown;
+        TptTokenKind Operator = ptUnknown;
+        size_t Mark = 0;
+        TqlArgument Literal;
+    };
+    TFactorStart BeginFactor();
+    void EndFactor(const TFactorStart& Start);
     // The end of a unit: main block, initialization or "end".
     void UnitEnd();
     // The built-in type of a kind (nil without a project or before the
     // built-in types exist).
     TqlType* SystemType(TqlTypeKind Kind) const;
+    // A use of the built-in String at the word "string" at the current
+    // token.
+    void RecordStringWord();
     // The string literal at the current token is recorded in the unit.
     void RecordStringLiteral();
     // At the end of a type section: the pointer types declared before their
@@ -352,10 +381,9 @@ private:
         int Index = 0;
         int Depth = 0;
         // For a call of an overloaded name: the decision its arguments
-        // make, and the symbol the argument being read designates.
+        // make.
         std::unique_ptr<TCallDecision> Decision;
         bool FirstBegun = false;
-        TqlSymbol* Designated = nullptr;
         // New(P, Init(5)), Dispose(P, Done): the object type P points to,
         // whose constructor or destructor the second argument calls.
         TqlSymbol* ObjectType = nullptr;
@@ -368,14 +396,35 @@ private:
     // Room for the overloads of a name, until they turn out to be some.
     TqlOverloads FOverloads;
 
-    // What an argument looks like before it is read.
-    enum TArgumentShape : uint8_t { asOther, asLiteral, asName, asCall, asCast, asSelf, asIndexed };
-    TArgumentShape ArgumentShapeAhead(TqlArgument& Literal);
-    // What the analysis knows of an argument of that shape that designates
+    TFactorShape FactorShapeAhead(TqlArgument& Literal);
+    // What the analysis knows of a factor of that shape that designates
     // Symbol.
-    TqlArgument ArgumentOf(TArgumentShape Shape, const TqlArgument& Literal, TqlSymbol* Symbol);
+    TqlArgument ArgumentOf(TFactorShape Shape, const TqlArgument& Literal, TqlSymbol* Symbol);
     // Reads the arguments of a call whose decision waits for them.
     void DecidingExpressionList(size_t Frame);
+    // The typing of the expressions of such arguments: each factor, term,
+    // simple expression and expression read leaves what is known of its
+    // value on FOperands, with the operator before it; those of the parts
+    // it is made of are folded into it.
+    struct TOperand {
+        TqlArgument Value;
+        // Where an operator takes it: a function named alone is called.
+        TqlArgument Operand;
+        TptTokenKind Operator = ptUnknown;
+    };
+    std::vector<TOperand> FOperands;
+    bool FTyping = false;
+    // The operator just read, for the operand after it.
+    TptTokenKind FNextOperator = ptUnknown;
+    // What the last designator read resolved to.
+    TqlSymbol* FDesignated = nullptr;
+    // Replaces the operands from Mark on by their value under their
+    // operators (Sign, when given, applies to the first), after Operator.
+    void FoldOperands(size_t Mark, TptTokenKind Operator, TptTokenKind Sign);
+    // Reads a part of an expression with Read and, while typing, folds
+    // what its parts left into one operand (see FoldOperands).
+    template <class TRead>
+    void ReadFolded(TRead Read, TptTokenKind Sign);
     TqlSymbol* FPendingCallee = nullptr;
     std::string FPendingName;
     std::string FLastUnresolved;

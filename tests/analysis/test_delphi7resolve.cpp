@@ -142,3 +142,75 @@ TEST(Delphi7Resolve, OverloadedMethodThroughAnObject)
     EXPECT_EQ(TFixture::Uses(L->GetRoutine(1)), 1);
     EXPECT_EQ(TFixture::Uses(L->GetRoutine(2)), 2);
 }
+
+// The word "string" is a use of the built-in String wherever it names the
+// type, once, as the name of any other built-in type is a use of that type.
+TEST(Delphi7Resolve, EachStringWordIsOneUseOfString)
+{
+    const struct {
+        const char* Name;
+        const char* Interface; // %T stands for the type word
+        const char* Implementation;
+        int Words;
+    } Cases[] = {
+        {"class field, method parameter and result",
+         "type\n  TItem = class\n  private\n    FName: %T;\n  public\n"
+         "    function Rename(const AName: %T): %T;\n  end;\n",
+         "function TItem.Rename(const AName: %T): %T;\nbegin\n  Result := FName;\n  FName := AName;\nend;\n", 5},
+        {"record field and alias", "type\n  TName = %T;\n  TEntry = record\n    Key: %T;\n    Name: TName;\n  end;\n",
+         "", 2},
+        {"global, local and routine",
+         "var\n  gLast: %T;\n\nfunction Pick(A, B: %T): %T;\n",
+         "function Pick(A, B: %T): %T;\nvar\n  vKept: %T;\nbegin\n  vKept := A;\n  Result := vKept;\nend;\n", 6},
+        {"property", "type\n  TBox = class\n  private\n    FText: %T;\n  public\n"
+                     "    property Text: %T read FText write FText;\n  end;\n", "", 2},
+        {"procedural type", "type\n  TConvert = function(const S: %T; N: Byte): %T;\n"
+                            "  TNotify = procedure(Value: %T) of object;\n", "", 3},
+        {"arrays", "type\n  TNames = array[0..3] of %T;\n\nprocedure Join(const Parts: array of %T);\n",
+         "procedure Join(const Parts: array of %T);\nbegin\nend;\n", 3},
+        {"procedural variable", "var\n  gHook: procedure(const S: %T);\n", "", 1},
+        {"casts and size", "",
+         "procedure Store(var Data: Pointer; const Value: %T);\nbegin\n  %T(Data) := Value;\nend;\n\n"
+         "function Measure(P: Pointer): Cardinal;\nbegin\n  Result := Length(%T(P)) + SizeOf(%T);\nend;\n", 4},
+    };
+    // The uses of a built-in type in the fixture's own file.
+    auto Places = [](TFixture& Fx, const char* Type) {
+        std::string R;
+        TqlUsedByList* Uses = Fx.P->FindSystemSymbol(Type)->GetUsedBy();
+        for (int i = 0; i < Uses->GetCount(); ++i)
+            if (TqlUsedByLocation* U = Uses->GetLocations(i); U->GetFileIndex() == Fx.Unit->GetFileIndex())
+                R += (R.empty() ? "" : " ") + std::to_string(U->GetY()) + ":" + std::to_string(U->GetX());
+        return R;
+    };
+    // Where the word stands in the fixture's file.
+    auto Written = [](TFixture& Fx, const std::string& Word) {
+        std::ifstream In(Fx.Unit->GetFullFileName());
+        std::string R, Line;
+        for (int Y = 1; std::getline(In, Line); ++Y)
+            for (size_t At = Line.find(Word); At != std::string::npos; At = Line.find(Word, At + 1))
+                R += (R.empty() ? "" : " ") + std::to_string(Y) + ":" + std::to_string(At + 1);
+        return R;
+    };
+    auto Typed = [](std::string Text, const std::string& Word) {
+        for (size_t At = Text.find("%T"); At != std::string::npos; At = Text.find("%T", At))
+            Text.replace(At, 2, Word);
+        return Text;
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        // One use at each word, as many as Integer gets.
+        std::string Expected, ByInteger;
+        {
+            TFixture Strings(Typed(C.Interface, "string"), Typed(C.Implementation, "string"));
+            EXPECT_EQ(Strings.Messages("Contnrs"), "");
+            Expected = Written(Strings, "string");
+            EXPECT_EQ(Places(Strings, "String"), Expected);
+        }
+        {
+            TFixture Integers(Typed(C.Interface, "Integer"), Typed(C.Implementation, "Integer"));
+            ByInteger = Places(Integers, "Integer");
+        }
+        EXPECT_EQ(std::count(Expected.begin(), Expected.end(), ':'), C.Words);
+        EXPECT_EQ(std::count(ByInteger.begin(), ByInteger.end(), ':'), C.Words);
+    }
+}

@@ -137,7 +137,7 @@ TEST(Overloads, CallBindsToTheOverloadItsArgumentsPick)
         {"Show(Count);", "1", "0", "0", "0", "0"},
         {"Show(Name);", "0", "1", "0", "0", "0"},
         {"Show(Lines.Count);", "1?", "1?", "0", "0", "0"}, // a type not known
-        {"Show(Count + 1);", "1?", "1?", "0", "0", "0"},   // not read as a whole
+        {"Show(Count + 1);", "1", "0", "0", "0", "0"},     // an Integer
         {"Show(7, Name);", "0", "0", "1", "0", "0"},
         {"Show(Sum(1));", "1", "0", "0", "1", "0"},          // both Sums give an Integer
         {"Show(Sum(Count, 2));", "1", "0", "0", "0", "1"},
@@ -795,5 +795,107 @@ TEST(Overloads, PrivateMethodOfAnAncestorInAnotherUnitIsNoOverload)
         const int From = LineOf(Fx, "// call");
         EXPECT_EQ(TFixture::UsesFrom(Child->GetRoutines()->GetRoutine(0), From), C.ByChild);
         EXPECT_EQ(TFixture::UsesFrom(Parent->GetRoutines()->GetRoutine(0), From), C.ByParent);
+    }
+}
+
+// An argument with an operator has the type Delphi 7 gives the operator's
+// value, so the only overload that can take it, or the one that takes it
+// nearest, is the one called; an operand whose type is not known leaves
+// the choice open, as it does alone.
+TEST(Overloads, ArgumentWithAnOperatorHasTheTypeDelphiGivesIt)
+{
+    const TCallCase Cases[] = {
+        // Real and integer arithmetic, "/", a function called by an
+        // operator, brackets.
+        {"Mag(2.0 * Z.Re);", "Mag", "1 0"},
+        {"Mag(D + D);", "Mag", "1 0"},
+        {"Mag(-D);", "Mag", "1 0"},
+        {"Mag(I * 2);", "Mag", "1 0"},
+        {"Mag(I / 2);", "Mag", "1 0"},
+        {"Mag(Pi * D);", "Mag", "1 0"},
+        {"Mag(Sqrt(D) + 1);", "Mag", "1 0"},
+        {"Mag((D + 1) * 2);", "Mag", "1 0"},
+        {"Mag(Lines.Count * 2);", "Mag", "1? 1?"},
+        // Concatenation.
+        {"Put('a' + S);", "Put", "1 0"},
+        {"Put(S + C);", "Put", "1 0"},
+        {"Put('a' + Lines.Text);", "Put", "1? 1?"},
+        // Comparisons, "in", "is" and Boolean operators give a Boolean.
+        {"Flag(I > 2);", "Flag", "1 0"},
+        {"Flag(not (D < 1));", "Flag", "1 0"},
+        {"Flag(B and (I = 0));", "Flag", "1 0"},
+        {"Flag(Lines.Count = 0);", "Flag", "1 0"},
+        {"Flag(I in [1, 2]);", "Flag", "1 0"},
+        {"Flag(Lines is TStrings);", "Flag", "1 0"},
+        {"Flag(not Lines.Sorted);", "Flag", "1? 1?"},
+        {"Flag(B or Lines.Sorted);", "Flag", "1? 1?"},
+        // An integer's width: an Integer, an Int64 when one is.
+        {"Tally(I + 1);", "Tally", "1 0 0"},
+        {"Tally(Small + Small);", "Tally", "1 0 0"},
+        {"Tally(Big * 2);", "Tally", "0 1 0"},
+        {"Tally(I div 2);", "Tally", "1 0 0"},
+        {"Tally(I shl 2);", "Tally", "1 0 0"},
+        {"Tally(not I);", "Tally", "1 0 0"},
+        {"Tally(-I);", "Tally", "1 0 0"},
+        {"Tally(-Small);", "Tally", "1 0 0"},
+        {"Tally(I and $FF);", "Tally", "1 0 0"},
+        {"Tally(D * 2);", "Tally", "0 0 1"},
+        {"Tally(I / 2);", "Tally", "0 0 1"},
+        {"Tally(Lines.Count + 1);", "Tally", "1? 1? 1?"},
+        // Set operators give a set of the set's type.
+        {"Mark(Days + [dMon]);", "Mark", "1 0 0"},
+        {"Mark([dMon] + Days);", "Mark", "1 0 0"},
+        {"Mark(Days * Days - Days);", "Mark", "1 0 0"},
+        {"Mark([dMon] + [dTue]);", "Mark", "1? 0 1?"},
+        // A value an operator computes is no variable.
+        {"Keep(I);", "Keep", "1 0"},
+        {"Keep(I + 1);", "Keep", "0 1"},
+        // A string's width, and a literal made of literals.
+        {"Say(S + S);", "Say", "0 1"},
+        {"Say(W + S);", "Say", "1 0"},
+        {"Say(S + 'x');", "Say", "0 1"},
+        {"Post('a' + 'b');", "Post", "1 0"},
+        {"Post('a' + S);", "Post", "0 0"}, // a string is no PChar: of an overload not in sight
+        {"Post(C + 'b');", "Post", "0 0"},
+        {"Post(PChar(S + 'b'));", "Post", "1 0"},
+    };
+    const std::string Interface =
+        "type\n  TCplx = record\n    Re, Im: Double;\n  end;\n"
+        "  TDay = (dMon, dTue, dWed);\n  TDays = set of TDay;\n"
+        "  TColour = (cRed, cBlue);\n  TColours = set of TColour;\n\n"
+        "function Mag(X: Double): Double; overload;\nfunction Mag(const Z: TCplx): Double; overload;\n"
+        "procedure Put(const S: string); overload;\nprocedure Put(const Z: TCplx); overload;\n"
+        "procedure Flag(B: Boolean); overload;\nprocedure Flag(const Z: TCplx); overload;\n"
+        "procedure Tally(N: Integer); overload;\nprocedure Tally(N: Int64); overload;\n"
+        "procedure Tally(X: Double); overload;\n"
+        "procedure Mark(const Days: TDays); overload;\nprocedure Mark(Day: TDay); overload;\n"
+        "procedure Mark(const Colours: TColours); overload;\n"
+        "procedure Keep(var N: Integer); overload;\nprocedure Keep(X: Double); overload;\n"
+        "procedure Say(const S: WideString); overload;\nprocedure Say(const S: string); overload;\n"
+        "procedure Post(P: PChar); overload;\nprocedure Post(const Z: TCplx); overload;\n";
+    const std::string Bodies =
+        "function Mag(X: Double): Double;\nbegin\n  Result := Abs(X);\nend;\n\n"
+        "function Mag(const Z: TCplx): Double;\nbegin\n  Result := Sqrt(Z.Re * Z.Re + Z.Im * Z.Im);\nend;\n\n"
+        "procedure Put(const S: string);\nbegin\nend;\n\nprocedure Put(const Z: TCplx);\nbegin\nend;\n\n"
+        "procedure Flag(B: Boolean);\nbegin\nend;\n\nprocedure Flag(const Z: TCplx);\nbegin\nend;\n\n"
+        "procedure Tally(N: Integer);\nbegin\nend;\n\nprocedure Tally(N: Int64);\nbegin\nend;\n\n"
+        "procedure Tally(X: Double);\nbegin\nend;\n\n"
+        "procedure Mark(const Days: TDays);\nbegin\nend;\n\nprocedure Mark(Day: TDay);\nbegin\nend;\n\n"
+        "procedure Mark(const Colours: TColours);\nbegin\nend;\n\n"
+        "procedure Keep(var N: Integer);\nbegin\n  N := 0;\nend;\n\nprocedure Keep(X: Double);\nbegin\nend;\n\n"
+        "procedure Say(const S: WideString);\nbegin\nend;\n\nprocedure Say(const S: string);\nbegin\nend;\n\n"
+        "procedure Post(P: PChar);\nbegin\nend;\n\nprocedure Post(const Z: TCplx);\nbegin\nend;\n\n";
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Call);
+        TFixture Fx(Interface,
+                    Bodies + "procedure Run(Lines: TStrings);\nvar\n  Z: TCplx;\n  D: Double;\n  I: Integer;\n"
+                             "  Big: Int64;\n  Small: Byte;\n  B: Boolean;\n  S: string;\n  W: WideString;\n"
+                             "  C: Char;\n  Days: TDays;\nbegin\n  Z.Re := 1;\n  D := 0.5;\n  I := 1;\n  Big := 2;\n"
+                             "  Small := 3;\n  B := True;\n  S := 'x';\n  W := 'y';\n  C := 'z';\n  Days := [];\n"
+                             "  // call\n  " +
+                        std::string(C.Call) + "\nend;\n");
+        EXPECT_EQ(Fx.Messages(), "");
+        EXPECT_EQ(TFixture::UsesOfEach(Fx.Unit->GetRoutines(), C.Routine, LineOf(Fx, "// call")),
+                  C.Uses);
     }
 }

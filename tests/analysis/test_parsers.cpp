@@ -295,7 +295,69 @@ TEST(UnitParser, UnitsUsingEachOtherInTheirInterfacesParseOnce)
     EXPECT_EQ(A->ParserState, psrFull);
     EXPECT_EQ(B->ParserState, psrFull);
     EXPECT_EQ(P->CountUnitsWithFile("a.pas"), 1);
-    EXPECT_TRUE(P->MessageTexts().empty());
+    EXPECT_EQ(P->MessageTexts(), std::vector<std::string>{"Circular unit reference to A: A uses B, B uses A."});
+}
+
+// A circle of units that the compiler refuses is named at the uses entry
+// that closes it, in the unit that names it; the circles that pass through
+// an implementation section are legal and say nothing.
+TEST(UnitParser, CircularUnitReferenceIsNamedWhereTheCircleCloses)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::pair<const char*, const char*>> Units; // file, text; Prog uses the first
+        const char* Messages; // "file:line:column text", one a line
+    } Cases[] = {
+        {"two units", {{"A.pas", "unit A;\ninterface\nuses B;\nimplementation\nend.\n"},
+                       {"B.pas", "unit B;\ninterface\nuses\n  Windows, A;\nimplementation\nend.\n"}},
+         "B.pas:4:12 Circular unit reference to A: A uses B, B uses A.\n"},
+        {"a unit naming itself",
+         {{"A.pas", "unit A;\ninterface\nuses SysUtils, A;\nimplementation\nend.\n"}},
+         "A.pas:3:16 Circular unit reference to A: A uses A.\n"},
+        {"a unit naming itself in its implementation",
+         {{"A.pas", "unit A;\ninterface\nimplementation\nuses A;\nend.\n"}},
+         "A.pas:4:6 Circular unit reference to A: A uses A.\n"},
+        {"three units", {{"A.pas", "unit A;\ninterface\nuses B;\nimplementation\nend.\n"},
+                         {"B.pas", "unit B;\ninterface\nuses C;\nimplementation\nend.\n"},
+                         {"C.pas", "unit C;\ninterface\nuses A;\nimplementation\nend.\n"}},
+         "C.pas:3:6 Circular unit reference to A: A uses B, B uses C, C uses A.\n"},
+        {"entered in the middle", {{"B.pas", "unit B;\ninterface\nuses C;\nimplementation\nend.\n"},
+                                   {"A.pas", "unit A;\ninterface\nuses B;\nimplementation\nend.\n"},
+                                   {"C.pas", "unit C;\ninterface\nuses A;\nimplementation\nend.\n"}},
+         "A.pas:3:6 Circular unit reference to B: B uses C, C uses A, A uses B.\n"},
+        {"through an implementation",
+         {{"A.pas", "unit A;\ninterface\nuses B;\nimplementation\nend.\n"},
+          {"B.pas", "unit B;\ninterface\nuses C;\nimplementation\nend.\n"},
+          {"C.pas", "unit C;\ninterface\nimplementation\nuses A, B;\nend.\n"}},
+         ""},
+        {"both ways through implementations",
+         {{"A.pas", "unit A;\ninterface\nimplementation\nuses B;\nend.\n"},
+          {"B.pas", "unit B;\ninterface\nimplementation\nuses A;\nend.\n"}},
+         ""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTempFolder T;
+        for (const auto& [File, Text] : C.Units)
+            T.Write(File, Text);
+        const std::string First = qlExtractUnitName(C.Units.front().first);
+        TAnalysisScope P;
+        P->Analyze(T.Write("Prog.dpr", "program Prog;\nuses " + First + ";\nbegin\nend.\n"), true);
+        std::string Shown;
+        for (int i = 0; i < P->GetMessages()->GetCount(); ++i) {
+            Ref<IqlMessage> M = P->GetMessages()->GetItems(i);
+            TqlCodeLocation* L = M->GetCodeLocation();
+            Shown += qlExtractFileName(P->GetFileNames()->GetItems(L->GetFileIndex())->GetFullFileName()) + ":" +
+                     std::to_string(L->GetY()) + ":" + std::to_string(L->GetX()) + " " + M->GetMessageText() + "\n";
+        }
+        EXPECT_EQ(Shown, C.Messages);
+        // Every unit is read once, to its end.
+        for (const auto& Unit : C.Units) {
+            TqlUnit* U = P->FindUnit(qlExtractUnitName(Unit.first));
+            ASSERT_NE(U, nullptr);
+            EXPECT_EQ(U->ParserState, psrFull);
+        }
+    }
 }
 
 TEST(UnitParser, SyntaxProblemsMarkTheirSection)
