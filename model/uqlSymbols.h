@@ -350,7 +350,6 @@ private:
     TqlSymbol* FindMember(TqlUnit* Unit, TqlClass* Class, const std::string& Name, uint32_t Hash,
                           bool AddReference, const TqlUsedByInfo& Info);
     struct TSeenClasses;
-    bool IsDescendantWalk(TqlClass* Class, TSeenClasses& Seen);
     // The class at the end of this class's chain of ancestors.
     TqlClass* ChainTop();
 
@@ -362,7 +361,6 @@ private:
     TqlClass* FChainTop = nullptr;
     std::unique_ptr<TqlPropertyList> FProperties;
     std::vector<TVisibilitySpecifier> FVisibilitySpecifiers;
-    bool FInLookup = false;
     bool FAncestorUnknown = false;
 };
 

@@ -475,7 +475,7 @@ bool TRPTpasLint::HasDescendantDeclaring(TqlClass* K, TqlRoutine* R)
 {
     // Depth first through the descendants; the seen set keeps a malformed
     // model (a class reachable twice) from being walked twice.
-    std::vector<TqlClass*> Seen;
+    std::unordered_set<TqlClass*> Seen;
     std::vector<std::pair<TqlClass*, int>> Stack{{K, 0}};
     while (!Stack.empty()) {
         auto& [Class, Next] = Stack.back();
@@ -485,9 +485,8 @@ bool TRPTpasLint::HasDescendantDeclaring(TqlClass* K, TqlRoutine* R)
             continue;
         }
         auto* E = dynamic_cast<TqlClass*>(Descendants->GetItem(Next++));
-        if (!E || std::find(Seen.begin(), Seen.end(), E) != Seen.end())
+        if (!E || !Seen.insert(E).second)
             continue;
-        Seen.push_back(E);
         if (E->GetRoutines()->Find(R->GetName()))
             return true;
         Stack.push_back({E, 0});
