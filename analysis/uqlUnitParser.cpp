@@ -390,7 +390,9 @@ void TUnitParser::ParseInterface(TqlUnit* Unit)
     const std::string& Name = Unit->GetName();
     if (FCountedFiles.insert(FFileIndex).second) {
         const size_t Size = static_cast<size_t>(FSource.Size());
-        Unit->GetCodeStatistics().AddText(FSource.Memory(), Size);
+        TqlCodeStatistics Counts;
+        Counts.AddText(FSource.Memory(), Size);
+        CountFileLines(Counts);
         const char* Text = FSource.Memory();
         // memchr finds the line breaks many bytes at a time.
         size_t Breaks = 0;
@@ -806,11 +808,29 @@ void TUnitParser::IncludeOpened(const char* Text, bool FromOwnFile, int OwnLine)
         Lexer().OfferIncludeReplays(File->Replays());
     if (FCurrentUnit && FCountedFiles.insert(FFileIndex).second) {
         // Units that include the same file share one count of its lines.
-        if (File && !FIncludeBuffers.empty() && FIncludeBuffers.back()->c_str() == Text)
-            FCurrentUnit->GetCodeStatistics().Add(File->Counts(Text));
-        else
-            FCurrentUnit->GetCodeStatistics().AddText(Text, std::strlen(Text));
+        if (File && !FIncludeBuffers.empty() && FIncludeBuffers.back()->c_str() == Text) {
+            CountFileLines(File->Counts(Text));
+        } else {
+            TqlCodeStatistics Counts;
+            Counts.AddText(Text, std::strlen(Text));
+            CountFileLines(Counts);
+        }
     }
+}
+
+void TUnitParser::CountFileLines(const TqlCodeStatistics& Counts)
+{
+    FCurrentUnit->GetCodeStatistics().Add(Counts);
+    // The first unit to count a file counts it for the whole project.
+    TqlFileNameList* Files = gqlProject ? gqlProject->GetFileNames() : nullptr;
+    TqlSourceFile* File = Files && FFileIndex >= 0 && FFileIndex < Files->GetCount()
+                              ? Files->GetItems(FFileIndex)
+                              : nullptr;
+    if (File && File->LinesCounted)
+        return;
+    if (File)
+        File->LinesCounted = true;
+    FCurrentUnit->GetFirstCountedStatistics().Add(Counts);
 }
 
 int TUnitParser::ParsedLines() const

@@ -271,6 +271,8 @@ private:
     // After an include request: counts the lines of a newly read include
     // file to the unit; a request that read nothing leaves the unit short.
     void IncludeOpened(const char* Text, bool FromOwnFile, int OwnLine);
+    // Adds the counts of the current file's lines to the unit's.
+    void CountFileLines(const TqlCodeStatistics& Counts);
     const char* IncludeFileRequest(const std::string& Name);
     // The full name of an include file, or "" when it is nowhere: beside the
     // file that holds the directive, beside the unit, then in every folder

@@ -484,6 +484,10 @@ public:
     TqlUsedUnitList* GetUsedUnits() { return FUsedUnits.get(); }
     // The unit's line counts; zeros until the analysis fills them.
     TqlCodeStatistics& GetCodeStatistics() { return FCodeStatistics; }
+    // The line counts of the files (its own, its include files) that this
+    // unit was the first of the analysis to count: summed over the units,
+    // each file of the project counts once, however many units include it.
+    TqlCodeStatistics& GetFirstCountedStatistics() { return FFirstCountedStatistics; }
 
     // Found on the library path, or not parsed to the end.
     bool IsLibraryUnit() const;
@@ -557,6 +561,7 @@ private:
     size_t FListedUses = 0;
     TqlUseStore FUseStore;
     TqlCodeStatistics FCodeStatistics;
+    TqlCodeStatistics FFirstCountedStatistics;
     std::unordered_set<std::string> FUnresolvedNames;
 };
 
