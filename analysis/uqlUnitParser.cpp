@@ -1788,6 +1788,17 @@ TqlInterface* TUnitParser::FindInterface(const std::string& Name)
                     Visible(U->GetInterfaces()->Find(Name), U, FCurrentUnit)))
                 return I;
     }
+    // A type alias of an interface (IUnknown = IInterface) names that
+    // interface.
+    TqlSymbol* T = FindType(Name, true);
+    for (int Depth = 0; T && Depth < 100; ++Depth) {
+        if (auto* I = dynamic_cast<TqlInterface*>(T))
+            return I;
+        auto* Alias = dynamic_cast<TqlType*>(T);
+        if (!Alias || Alias->GetPointerType() || Alias->GetTypeIntf() == T)
+            return nullptr;
+        T = Alias->GetTypeIntf();
+    }
     return nullptr;
 }
 

@@ -147,6 +147,7 @@ protected:
     TqlSymbol* FindInUsedUnits(const std::string& Name, const TqlUsedByInfo& Info);
     TqlSymbol* FindType(const std::string& Name, bool Quiet);
     TqlClass* FindClass(const std::string& Name);
+    // The interface Name declares, or that the type alias Name stands for.
     TqlInterface* FindInterface(const std::string& Name);
     void ReadIdentifierList(TPositionList& List);
     void ReadHeritageList(TPositionList& List);
