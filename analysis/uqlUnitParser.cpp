@@ -121,6 +121,12 @@ std::string WhyNotAFile(const std::string& Folder, const std::string& FileName)
     return "";
 }
 
+// Why a text in a wide encoding (lxWideEncoding) is not read.
+std::string WideTextReason(const std::string& Encoding)
+{
+    return "it is " + Encoding + " text, and Delphi 7 reads 8-bit source";
+}
+
 } // namespace
 
 std::string qlDequote(const std::string& Literal)
@@ -733,8 +739,12 @@ const char* TUnitParser::IncludeFileRequest(const std::string& Name)
         FileName += ".pas";
     const std::string Full = FindIncludeFile(FileName);
     if (Full.empty()) {
-        AddMessage(Format1("Include file, %s, does not exist.", Name,
-                           WhyNotAFile(qlFolderOf(FFileName), FileName)));
+        // A name without an extension that names a device or a folder as
+        // written: say what it is.
+        std::string Why = WhyNotAFile(qlFolderOf(FFileName), FileName);
+        if (Why.empty() && FileName != Name)
+            Why = WhyNotAFile(qlFolderOf(FFileName), Name);
+        AddMessage(Format1("Include file, %s, does not exist.", Name, Why));
         return nullptr;
     }
     TqlFileNameList* Files = gqlProject->GetFileNames();
@@ -772,6 +782,10 @@ const char* TUnitParser::IncludeFileRequest(const std::string& Name)
         return nullptr;
     }
     if (!File) {
+        if (const std::string Wide = lxWideEncoding(Text); !Wide.empty()) {
+            AddMessage(Format1("Include file, %s, is skipped.", Name, WideTextReason(Wide)));
+            return nullptr;
+        }
         File = std::make_shared<const TIncludeFile>(std::move(Text), St);
         FIncludeFiles->Add(Full, File);
     }
@@ -840,6 +854,14 @@ int TUnitParser::ParsedLines() const
     return std::min(Line, FOwnLineCount);
 }
 
+std::string TUnitParser::CurrentFileName() const
+{
+    TqlFileNameList* Files = gqlProject ? gqlProject->GetFileNames() : nullptr;
+    if (Files && FFileIndex >= 0 && FFileIndex < Files->GetCount())
+        return Files->GetItems(FFileIndex)->GetFullFileName();
+    return TlxSimplePasPar::CurrentFileName();
+}
+
 void TUnitParser::IncludeFileEnd()
 {
     if (FFileStack.empty()) {
@@ -894,11 +916,31 @@ void TUnitParser::DoMessage(void*, const std::string& Msg, int X, int Y)
     // lost text there.
     if (!FOwnMessage)
         FParsedWhole = false;
-    if (gqlProject)
-        if (Ref<IqlMessageList> L = gqlProject->GetMessages())
-            L->Add(Msg, FFileIndex, X + 1, Y + 1, !FInterfaceDone);
     if (FCurrentUnit)
         FCurrentUnit->Warnings.Include(FInterfaceDone ? uwImplementation : uwInterface);
+    // A file that is not Pascal (random bytes, text in another encoding)
+    // gives a syntax problem every few bytes: past a bound, one message
+    // says so and the rest of the file is not read.
+    const std::string* Text = &Msg;
+    std::string Skipping;
+    if (!FOwnMessage || !FSyntaxProblems.empty()) {
+        const auto It = FSyntaxProblems.find(FFileIndex);
+        const int Seen = It == FSyntaxProblems.end() ? 0 : It->second;
+        if (Seen > MaxSyntaxProblemsPerFile)
+            return;
+        if (!FOwnMessage) {
+            FSyntaxProblems[FFileIndex] = Seen + 1;
+            if (Seen + 1 > MaxSyntaxProblemsPerFile) {
+                Skipping = "More than " + std::to_string(MaxSyntaxProblemsPerFile) + " syntax problems in " +
+                           CurrentFileName() + ": the rest of the file is skipped.";
+                Text = &Skipping;
+                FSkipRestOfFile = FFileIndex;
+            }
+        }
+    }
+    if (gqlProject)
+        if (Ref<IqlMessageList> L = gqlProject->GetMessages())
+            L->Add(*Text, FFileIndex, X + 1, Y + 1, !FInterfaceDone);
 }
 
 void TUnitParser::AddMessage(const std::string& Text)
@@ -1529,6 +1571,11 @@ void TUnitParser::NextToken()
         break;
     }
     FPrevTokenID = Left;
+    if (FSkipRestOfFile >= 0) {
+        if (FSkipRestOfFile == FFileIndex)
+            FLexer->SkipRestOfText();
+        FSkipRestOfFile = -1;
+    }
     FLexer->Next();
     SkipJunk();
     // The grammar passes over "inherited" in several rules; the name after

@@ -280,6 +280,8 @@ private:
     // of the project and library search paths, in that order.
     std::string FindIncludeFile(const std::string& FileName) const;
     void IncludeFileEnd();
+    // The full name of the unit's file or of the include file being read.
+    std::string CurrentFileName() const override;
     TqlSymbol* ParseSimpleType(TqlVarContainer* Container, const std::string& TypeName,
                                const TPoint& Position);
     TqlSymbol* DeclareType(TqlVarContainer* Container, const std::string& TypeName,
@@ -347,6 +349,12 @@ private:
     int FOwnLine = 0;
     bool FParsedWhole = true;
     bool FOwnMessage = false;
+    // Syntax problems posted, by file index: past the bound, the rest of the
+    // file is skipped (FSkipRestOfFile, at the next token) and its messages
+    // are dropped.
+    static constexpr int MaxSyntaxProblemsPerFile = 1000;
+    std::unordered_map<int, int> FSyntaxProblems;
+    int FSkipRestOfFile = -1;
     // Where parameters are written: the calls whose arguments are being
     // read, the bracket depth, the token before the current one.
     struct TCallFrame {
