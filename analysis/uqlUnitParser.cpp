@@ -835,11 +835,16 @@ void TUnitParser::IncludeOpened(const char* Text, bool FromOwnFile, int OwnLine)
 void TUnitParser::CountFileLines(const TqlCodeStatistics& Counts)
 {
     FCurrentUnit->GetCodeStatistics().Add(Counts);
-    // The first unit to count a file counts it for the whole project.
+    // The first unit to count a file counts it for the whole project. A file
+    // may have two entries (an include file that is a unit's file as well):
+    // the mark is on the first of its name.
     TqlFileNameList* Files = gqlProject ? gqlProject->GetFileNames() : nullptr;
     TqlSourceFile* File = Files && FFileIndex >= 0 && FFileIndex < Files->GetCount()
                               ? Files->GetItems(FFileIndex)
                               : nullptr;
+    if (File)
+        if (TqlSourceFile* First = Files->Find(File->GetFullFileName()))
+            File = First;
     if (File && File->LinesCounted)
         return;
     if (File)

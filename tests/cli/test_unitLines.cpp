@@ -173,6 +173,12 @@ TEST(UnitLines, CodeMetricsCountEachFileOnce)
           {"nested.inc", Nested},
           {"ten.inc", Ten}},
          false},
+        {"a unit's file included by a unit before it",
+         {{"Prog.dpr", "program Prog;\nuses A, B;\nbegin\nend.\n"},
+          {"A.pas", "unit A;\ninterface\n{$DEFINE INCLUDED}\n{$I B.pas}\n{$UNDEF INCLUDED}\nimplementation\nend.\n"},
+          {"B.pas", "{$IFNDEF INCLUDED}\nunit B;\ninterface\n{$ENDIF}\n" + Ten +
+                        "{$IFNDEF INCLUDED}\nimplementation\nend.\n{$ENDIF}\n"}},
+         false},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
