@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <sys/resource.h>
 #include <vector>
 
@@ -116,11 +117,16 @@ long long CountAnalysedFiles(TqlProject& Project, TBenchTotals& Totals)
     long long Analysed = 0;
     TqlFileNameList* Files = Project.GetFileNames();
     TqlUnitList* Units = Project.GetUnits();
+    // A file may have two entries (a unit's file that another unit includes
+    // as well): its lines count once in the totals, its parses each.
+    std::unordered_set<std::string> Seen;
     for (int i = 0; i < Files->GetCount(); ++i) {
         TqlSourceFile* F = Files->GetItems(i);
         if (!F->Exists)
             continue;
-        const long long Lines = CountFile(F->GetFullFileName(), Totals);
+        TBenchTotals Again;
+        const long long Lines =
+            CountFile(F->GetFullFileName(), Seen.insert(F->GetFullFileName()).second ? Totals : Again);
         const int U = F->GetUnitIndex();
         if (U >= 0 && U < Units->GetCount() && Units->GetUnits(U)->GetFileIndex() == i)
             Analysed += Units->GetUnits(U)->AnalysedLines;

@@ -43,7 +43,7 @@ bool ReadSourceFile(const std::string& Path, TlxLexStream& Stream);
 // divides TimedLines when they are given.
 void PrintClosingLine(const TBenchTotals& Totals);
 // The files an analysis read: counts them, their bytes and their whole lines
-// into Totals, and answers the lines the parses went through (a unit's file
+// into Totals, each file once, and answers the lines the parses went through (a unit's file
 // up to where its parse ended; include and form files, read whole, whole).
 long long CountAnalysedFiles(TqlProject& Project, TBenchTotals& Totals);
 // The project options that the subcommands which analyse a project take:
