@@ -321,6 +321,8 @@ TEST(HostileFiles, TextThatIsNotPascalGivesABoundedNumberOfMessages)
         // includes it, and in the next unit.
         if (C.AsInclude) {
             EXPECT_NE(P.Unit("W")->FindSymbol(P.Unit("W"), nullptr, "Behind"), nullptr);
+            // What the include file declares at its end was not read.
+            EXPECT_EQ(P.Unit("W")->FindSymbol(P.Unit("W"), nullptr, "FromInclude"), nullptr);
         }
         EXPECT_NE(P.Unit("After")->FindSymbol(P.Unit("After"), nullptr, "Later"), nullptr);
         EXPECT_EQ(P.Unit("After")->ParserState, psrFull);
