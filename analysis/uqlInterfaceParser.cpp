@@ -41,7 +41,14 @@ TqlInterface* TInterfaceParser::InterfaceType(const std::string& Name, const TPo
                                  TPoint{P.X - 1, P.Y - 1});
                 else
                     SetAncestor(I, A);
-                RecordUse(A, AncestorName, MakeUsedByInfo(P, false));
+                // The use is the written name's: an alias's, when it names A
+                // through one.
+                TqlSymbol* Written = lxSameText(A->GetName(), AncestorName) ? A : FindType(AncestorName, true);
+                RecordUse(Written ? Written : A, AncestorName, MakeUsedByInfo(P, false));
+            } else {
+                // A parent is written, but not one the analysis knows: the
+                // interface does not descend from the root directly.
+                I->SetAncestorUnknown(true);
             }
             if (GetTokenID() != ptComma)
                 break;

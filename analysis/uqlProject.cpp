@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -44,6 +46,22 @@ std::string CurrentFolder()
     std::error_code Ec;
     const fs::path P = fs::current_path(Ec);
     return Ec ? std::string("/") : qlWithSlash(P.string());
+}
+
+// The first bytes of a regular file, enough for a byte-order mark; "" when
+// it cannot be read.
+std::string FileHead(const std::string& FileName)
+{
+    char Head[4];
+    const int Fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0)
+        return std::string();
+    ssize_t N;
+    do
+        N = ::read(Fd, Head, sizeof Head);
+    while (N < 0 && errno == EINTR);
+    ::close(Fd);
+    return N > 0 ? std::string(Head, static_cast<size_t>(N)) : std::string();
 }
 
 } // namespace
@@ -452,13 +470,19 @@ TqlUnit* TqlProject::AddUnit(const std::string& UnitName, const std::string& Fil
     std::string Found;
     bool IsLibrary = false;
     FindUnitFile(FileName.empty() ? UnitName : FileName, "", Found, IsLibrary);
-    // A file too large to be a unit is not read: the unit counts as not found.
+    // A file too large to be a unit, or in an encoding Delphi 7 does not
+    // read, is not read: the unit counts as not found.
     std::string TooLarge;
     std::string Why;
-    if (!Found.empty() &&
-        qlCheckLimitedFile(Found, qlMaxSourceFileSize, Why) == TqlFileProblem::TooLarge) {
-        TooLarge = "Unit file, " + Found + ", is skipped: " + Why + ".";
-        Found.clear();
+    if (!Found.empty()) {
+        const TqlFileProblem Problem = qlCheckLimitedFile(Found, qlMaxSourceFileSize, Why);
+        if (Problem == TqlFileProblem::None)
+            if (const std::string Wide = lxWideEncoding(FileHead(Found)); !Wide.empty())
+                Why = "it is " + Wide + " text, and Delphi 7 reads 8-bit source";
+        if (Problem == TqlFileProblem::TooLarge || (Problem == TqlFileProblem::None && !Why.empty())) {
+            TooLarge = "Unit file, " + Found + ", is skipped: " + Why + ".";
+            Found.clear();
+        }
     }
     const int UnitIndex = FUnits->GetCount();
     int FileIndex;

@@ -121,6 +121,12 @@ std::string WhyNotAFile(const std::string& Folder, const std::string& FileName)
     return "";
 }
 
+// Why a text in a wide encoding (lxWideEncoding) is not read.
+std::string WideTextReason(const std::string& Encoding)
+{
+    return "it is " + Encoding + " text, and Delphi 7 reads 8-bit source";
+}
+
 } // namespace
 
 std::string qlDequote(const std::string& Literal)
@@ -390,7 +396,9 @@ void TUnitParser::ParseInterface(TqlUnit* Unit)
     const std::string& Name = Unit->GetName();
     if (FCountedFiles.insert(FFileIndex).second) {
         const size_t Size = static_cast<size_t>(FSource.Size());
-        Unit->GetCodeStatistics().AddText(FSource.Memory(), Size);
+        TqlCodeStatistics Counts;
+        Counts.AddText(FSource.Memory(), Size);
+        CountFileLines(Counts);
         const char* Text = FSource.Memory();
         // memchr finds the line breaks many bytes at a time.
         size_t Breaks = 0;
@@ -764,8 +772,12 @@ const char* TUnitParser::IncludeFileRequest(const std::string& Name)
         FileName += ".pas";
     const std::string Full = FindIncludeFile(FileName);
     if (Full.empty()) {
-        AddMessage(Format1("Include file, %s, does not exist.", Name,
-                           WhyNotAFile(qlFolderOf(FFileName), FileName)));
+        // A name without an extension that names a device or a folder as
+        // written: say what it is.
+        std::string Why = WhyNotAFile(qlFolderOf(FFileName), FileName);
+        if (Why.empty() && FileName != Name)
+            Why = WhyNotAFile(qlFolderOf(FFileName), Name);
+        AddMessage(Format1("Include file, %s, does not exist.", Name, Why));
         return nullptr;
     }
     TqlFileNameList* Files = gqlProject->GetFileNames();
@@ -803,6 +815,10 @@ const char* TUnitParser::IncludeFileRequest(const std::string& Name)
         return nullptr;
     }
     if (!File) {
+        if (const std::string Wide = lxWideEncoding(Text); !Wide.empty()) {
+            AddMessage(Format1("Include file, %s, is skipped.", Name, WideTextReason(Wide)));
+            return nullptr;
+        }
         File = std::make_shared<const TIncludeFile>(std::move(Text), St);
         FIncludeFiles->Add(Full, File);
     }
@@ -839,11 +855,34 @@ void TUnitParser::IncludeOpened(const char* Text, bool FromOwnFile, int OwnLine)
         Lexer().OfferIncludeReplays(File->Replays());
     if (FCurrentUnit && FCountedFiles.insert(FFileIndex).second) {
         // Units that include the same file share one count of its lines.
-        if (File && !FIncludeBuffers.empty() && FIncludeBuffers.back()->c_str() == Text)
-            FCurrentUnit->GetCodeStatistics().Add(File->Counts(Text));
-        else
-            FCurrentUnit->GetCodeStatistics().AddText(Text, std::strlen(Text));
+        if (File && !FIncludeBuffers.empty() && FIncludeBuffers.back()->c_str() == Text) {
+            CountFileLines(File->Counts(Text));
+        } else {
+            TqlCodeStatistics Counts;
+            Counts.AddText(Text, std::strlen(Text));
+            CountFileLines(Counts);
+        }
     }
+}
+
+void TUnitParser::CountFileLines(const TqlCodeStatistics& Counts)
+{
+    FCurrentUnit->GetCodeStatistics().Add(Counts);
+    // The first unit to count a file counts it for the whole project. A file
+    // may have two entries (an include file that is a unit's file as well):
+    // the mark is on the first of its name.
+    TqlFileNameList* Files = gqlProject ? gqlProject->GetFileNames() : nullptr;
+    TqlSourceFile* File = Files && FFileIndex >= 0 && FFileIndex < Files->GetCount()
+                              ? Files->GetItems(FFileIndex)
+                              : nullptr;
+    if (File)
+        if (TqlSourceFile* First = Files->Find(File->GetFullFileName()))
+            File = First;
+    if (File && File->LinesCounted)
+        return;
+    if (File)
+        File->LinesCounted = true;
+    FCurrentUnit->GetFirstCountedStatistics().Add(Counts);
 }
 
 int TUnitParser::ParsedLines() const
@@ -851,6 +890,14 @@ int TUnitParser::ParsedLines() const
     const bool InOwnFile = FCurrentUnit && FFileIndex == FCurrentUnit->GetFileIndex();
     const int Line = (InOwnFile ? FLexer->LineNumber() : FOwnLine) + 1;
     return std::min(Line, FOwnLineCount);
+}
+
+std::string TUnitParser::CurrentFileName() const
+{
+    TqlFileNameList* Files = gqlProject ? gqlProject->GetFileNames() : nullptr;
+    if (Files && FFileIndex >= 0 && FFileIndex < Files->GetCount())
+        return Files->GetItems(FFileIndex)->GetFullFileName();
+    return TlxSimplePasPar::CurrentFileName();
 }
 
 void TUnitParser::IncludeFileEnd()
@@ -907,11 +954,31 @@ void TUnitParser::DoMessage(void*, const std::string& Msg, int X, int Y)
     // lost text there.
     if (!FOwnMessage)
         FParsedWhole = false;
-    if (gqlProject)
-        if (Ref<IqlMessageList> L = gqlProject->GetMessages())
-            L->Add(Msg, FFileIndex, X + 1, Y + 1, !FInterfaceDone);
     if (FCurrentUnit)
         FCurrentUnit->Warnings.Include(FInterfaceDone ? uwImplementation : uwInterface);
+    // A file that is not Pascal (random bytes, text in another encoding)
+    // gives a syntax problem every few bytes: past a bound, one message
+    // says so and the rest of the file is not read.
+    const std::string* Text = &Msg;
+    std::string Skipping;
+    if (!FOwnMessage || !FSyntaxProblems.empty()) {
+        const auto It = FSyntaxProblems.find(FFileIndex);
+        const int Seen = It == FSyntaxProblems.end() ? 0 : It->second;
+        if (Seen > MaxSyntaxProblemsPerFile)
+            return;
+        if (!FOwnMessage) {
+            FSyntaxProblems[FFileIndex] = Seen + 1;
+            if (Seen + 1 > MaxSyntaxProblemsPerFile) {
+                Skipping = "More than " + std::to_string(MaxSyntaxProblemsPerFile) + " syntax problems in " +
+                           CurrentFileName() + ": the rest of the file is skipped.";
+                Text = &Skipping;
+                FSkipRestOfFile = FFileIndex;
+            }
+        }
+    }
+    if (gqlProject)
+        if (Ref<IqlMessageList> L = gqlProject->GetMessages())
+            L->Add(*Text, FFileIndex, X + 1, Y + 1, !FInterfaceDone);
 }
 
 void TUnitParser::AddMessage(const std::string& Text)
@@ -1671,6 +1738,11 @@ void TUnitParser::NextToken()
         break;
     }
     FPrevTokenID = Left;
+    if (FSkipRestOfFile >= 0) {
+        if (FSkipRestOfFile == FFileIndex)
+            FLexer->SkipRestOfText();
+        FSkipRestOfFile = -1;
+    }
     FLexer->Next();
     SkipJunk();
     // The grammar passes over "inherited" in several rules; the name after
@@ -1929,6 +2001,17 @@ TqlInterface* TUnitParser::FindInterface(const std::string& Name)
             if (auto* I = static_cast<TqlInterface*>(
                     Visible(U->GetInterfaces()->Find(Name), U, FCurrentUnit)))
                 return I;
+    }
+    // A type alias of an interface (IUnknown = IInterface) names that
+    // interface.
+    TqlSymbol* T = FindType(Name, true);
+    for (int Depth = 0; T && Depth < 100; ++Depth) {
+        if (auto* I = dynamic_cast<TqlInterface*>(T))
+            return I;
+        auto* Alias = dynamic_cast<TqlType*>(T);
+        if (!Alias || Alias->GetPointerType() || Alias->GetTypeIntf() == T)
+            return nullptr;
+        T = Alias->GetTypeIntf();
     }
     return nullptr;
 }

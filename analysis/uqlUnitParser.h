@@ -161,6 +161,7 @@ protected:
     TqlSymbol* FindInUsedUnits(const std::string& Name, const TqlUsedByInfo& Info);
     TqlSymbol* FindType(const std::string& Name, bool Quiet);
     TqlClass* FindClass(const std::string& Name);
+    // The interface Name declares, or that the type alias Name stands for.
     TqlInterface* FindInterface(const std::string& Name);
     void ReadIdentifierList(TPositionList& List);
     void ReadHeritageList(TPositionList& List);
@@ -300,12 +301,16 @@ private:
     // After an include request: counts the lines of a newly read include
     // file to the unit; a request that read nothing leaves the unit short.
     void IncludeOpened(const char* Text, bool FromOwnFile, int OwnLine);
+    // Adds the counts of the current file's lines to the unit's.
+    void CountFileLines(const TqlCodeStatistics& Counts);
     const char* IncludeFileRequest(const std::string& Name);
     // The full name of an include file, or "" when it is nowhere: beside the
     // file that holds the directive, beside the unit, then in every folder
     // of the project and library search paths, in that order.
     std::string FindIncludeFile(const std::string& FileName) const;
     void IncludeFileEnd();
+    // The full name of the unit's file or of the include file being read.
+    std::string CurrentFileName() const override;
     TqlSymbol* ParseSimpleType(TqlVarContainer* Container, const std::string& TypeName,
                                const TPoint& Position);
     TqlSymbol* DeclareType(TqlVarContainer* Container, const std::string& TypeName,
@@ -373,6 +378,12 @@ private:
     int FOwnLine = 0;
     bool FParsedWhole = true;
     bool FOwnMessage = false;
+    // Syntax problems posted, by file index: past the bound, the rest of the
+    // file is skipped (FSkipRestOfFile, at the next token) and its messages
+    // are dropped.
+    static constexpr int MaxSyntaxProblemsPerFile = 1000;
+    std::unordered_map<int, int> FSyntaxProblems;
+    int FSkipRestOfFile = -1;
     // Where parameters are written: the calls whose arguments are being
     // read, the bracket depth, the token before the current one.
     struct TCallFrame {

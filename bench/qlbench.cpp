@@ -32,12 +32,14 @@ int main(int Argc, char** Argv)
             return RunGen(Argc - 1, Argv + 1);
     }
     std::fprintf(stderr, "usage: qlbench lex|parse [--defines A,B] [--summary] PATH...\n"
-                         "       qlbench analyze MAIN_FILE [--libpath DIR...]\n"
-                         "       qlbench reports MAIN_FILE [--libpath DIR...] [--checks]\n"
-                         "       qlbench refactor with|sweep MAIN_FILE [--libpath DIR...]\n"
-                         "       qlbench refactor rename MAIN_FILE PATH NEW_NAME [--libpath DIR...]\n"
+                         "       qlbench analyze MAIN_FILE OPTIONS\n"
+                         "       qlbench reports MAIN_FILE OPTIONS [--checks] [--rows TEXT...]\n"
+                         "       qlbench refactor with|sweep MAIN_FILE OPTIONS\n"
+                         "       qlbench refactor rename MAIN_FILE PATH NEW_NAME OPTIONS\n"
                          "       qlbench tree [--defines A,B] [--keep] PATH...\n"
                          "       qlbench gen project N | unit LINES | chain K | missing K |\n"
-                         "                   includes K BYTES | defines K  DIR\n");
+                         "                   includes K BYTES | defines K  DIR\n"
+                         "OPTIONS: %s\n",
+                 AnalysisOptionsUsage);
     return 2;
 }

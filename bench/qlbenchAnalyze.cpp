@@ -1,9 +1,10 @@
-// qlbench analyze MAIN_FILE [--libpath DIR...]: the full analysis that
-// qlcheck runs, without printing, timed; then the lines the parses actually
-// went through, the number of messages and the time the model took to be
-// released, the peak memory of the process, the places of calls the
-// analysis left ambiguous, the "inherited Name" places bound to a member of
-// the caller's own class, and the closing line.
+// qlbench analyze MAIN_FILE [--libpath DIR...] [--searchpath DIR...]
+// [--defines A,B]: the full analysis that qlcheck runs, with those project
+// options, without printing, timed; then the lines the parses actually went
+// through, the number of messages and the time the model took to be
+// released, the peak memory of the process when the analysis had ended, the
+// places of calls the analysis left ambiguous, the "inherited Name" places
+// bound to a member of the caller's own class, and the closing line.
 #include "bench/qlbenchCommon.h"
 
 #include "analysis/uqlProject.h"
@@ -21,6 +22,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <sys/resource.h>
 #include <vector>
 
@@ -75,12 +77,39 @@ double PrivateKb()
 
 } // namespace
 
-void AddLibraryFolders(TqlProject& Project, const std::vector<std::string>& Folders)
+const char* const AnalysisOptionsUsage = "[--libpath DIR...] [--searchpath DIR...] [--defines A,B]";
+
+int TakeAnalysisOption(int Argc, char** Argv, int& i, TAnalysisOptions& Options)
 {
-    Ref<IqlStringList> SearchPath = Project.GetSystemOptions()->GetLibrarySearchPath();
-    for (const std::string& F : Folders)
+    if (std::strncmp(Argv[i], "--defines=", 10) == 0) {
+        for (std::string& D : ParseDefines(Argv[i] + 10))
+            Options.Defines.push_back(std::move(D));
+        return 1;
+    }
+    std::vector<std::string> Lists;
+    int Taken = TakeOptionValue(Argc, Argv, i, "--libpath", "a folder", Options.LibPaths);
+    if (Taken == 0)
+        Taken = TakeOptionValue(Argc, Argv, i, "--searchpath", "a folder", Options.SearchPaths);
+    if (Taken == 0)
+        Taken = TakeOptionValue(Argc, Argv, i, "--defines", "a list such as A,B", Lists);
+    for (const std::string& L : Lists)
+        for (std::string& D : ParseDefines(L))
+            Options.Defines.push_back(std::move(D));
+    return Taken;
+}
+
+void ApplyAnalysisOptions(TqlProject& Project, const TAnalysisOptions& Options)
+{
+    Ref<IqlStringList> LibraryPath = Project.GetSystemOptions()->GetLibrarySearchPath();
+    for (const std::string& F : Options.LibPaths)
+        LibraryPath->Add(F);
+    qlAddShippedSystemFolder(LibraryPath);
+    Ref<IqlStringList> SearchPath = Project.GetOptions()->GetProjectSearchPath();
+    for (const std::string& F : Options.SearchPaths)
         SearchPath->Add(F);
-    qlAddShippedSystemFolder(SearchPath);
+    Ref<IqlStringList> Defines = Project.GetOptions()->GetDefines();
+    for (const std::string& D : Options.Defines)
+        Defines->Add(D);
 }
 
 long long CountAnalysedFiles(TqlProject& Project, TBenchTotals& Totals)
@@ -88,11 +117,16 @@ long long CountAnalysedFiles(TqlProject& Project, TBenchTotals& Totals)
     long long Analysed = 0;
     TqlFileNameList* Files = Project.GetFileNames();
     TqlUnitList* Units = Project.GetUnits();
+    // A file may have two entries (a unit's file that another unit includes
+    // as well): its lines count once in the totals, its parses each.
+    std::unordered_set<std::string> Seen;
     for (int i = 0; i < Files->GetCount(); ++i) {
         TqlSourceFile* F = Files->GetItems(i);
         if (!F->Exists)
             continue;
-        const long long Lines = CountFile(F->GetFullFileName(), Totals);
+        TBenchTotals Again;
+        const long long Lines =
+            CountFile(F->GetFullFileName(), Seen.insert(F->GetFullFileName()).second ? Totals : Again);
         const int U = F->GetUnitIndex();
         if (U >= 0 && U < Units->GetCount() && Units->GetUnits(U)->GetFileIndex() == i)
             Analysed += Units->GetUnits(U)->AnalysedLines;
@@ -162,6 +196,8 @@ long long CountInheritedOwnClass(TqlProject& Project)
     long long Count = 0;
     TqlUnitList* Units = Project.GetUnits();
     for (int u = 0; u < Units->GetCount(); ++u) {
+        // The classes of a unit are written in its files: only those are held.
+        Texts.clear();
         TqlClassList* Classes = Units->GetUnits(u)->GetClasses();
         for (int c = 0; c < Classes->GetCount(); ++c) {
             TqlClass* K = Classes->GetClasses(c);
@@ -193,9 +229,9 @@ long long CountInheritedOwnClass(TqlProject& Project)
 int RunAnalyze(int Argc, char** Argv)
 {
     std::string MainFile;
-    std::vector<std::string> LibPaths;
+    TAnalysisOptions Options;
     for (int i = 1; i < Argc; ++i) {
-        const int Taken = TakeOptionValue(Argc, Argv, i, "--libpath", "a folder", LibPaths);
+        const int Taken = TakeAnalysisOption(Argc, Argv, i, Options);
         if (Taken < 0)
             return 2;
         if (Taken > 0)
@@ -208,7 +244,7 @@ int RunAnalyze(int Argc, char** Argv)
         }
     }
     if (MainFile.empty()) {
-        std::fprintf(stderr, "usage: qlbench analyze MAIN_FILE [--libpath DIR...]\n");
+        std::fprintf(stderr, "usage: qlbench analyze MAIN_FILE %s\n", AnalysisOptionsUsage);
         return 2;
     }
     TBenchTotals Totals;
@@ -219,6 +255,7 @@ int RunAnalyze(int Argc, char** Argv)
     const double StartKb = static_cast<double>(StartUsage.ru_maxrss);
     const double StartPrivateKb = PrivateKb();
     double EndPrivateKb = -1;
+    rusage PeakUsage{};
     long long AnalysedLines = 0;
     int Messages = 0;
     long long AmbiguousCalls = 0;
@@ -227,7 +264,7 @@ int RunAnalyze(int Argc, char** Argv)
     try {
         Ref<TqlProject> Project(new TqlProject);
         gqlProject = Ref<IqlProject>(Project.get());
-        AddLibraryFolders(*Project, LibPaths);
+        ApplyAnalysisOptions(*Project, Options);
         Project->GetOptions()->SetFileToAnalyze(MainFile);
         const auto Start = std::chrono::steady_clock::now();
         Project->Analyze(true);
@@ -241,8 +278,11 @@ int RunAnalyze(int Argc, char** Argv)
             std::fprintf(stderr, "%s: no such file\n", MainFile.c_str());
             ++Totals.Errors;
         }
-        // The model is whole here, and no unit's text is held any more.
+        // The model is whole here, and no unit's text is held any more: the
+        // memory figures are taken now, before the counts below add what
+        // they hold.
         EndPrivateKb = PrivateKb();
+        getrusage(RUSAGE_SELF, &PeakUsage);
         AmbiguousCalls = CountAmbiguousCalls(*Project);
         InheritedOwnClass = CountInheritedOwnClass(*Project);
         // The model's release, timed on its own.
@@ -260,9 +300,9 @@ int RunAnalyze(int Argc, char** Argv)
     // printed, as with the other subcommands.
     std::printf("analysed_lines=%lld messages=%d teardown_seconds=%.3f\n", AnalysedLines, Messages,
                 TeardownSeconds);
-    rusage Usage{};
-    getrusage(RUSAGE_SELF, &Usage);
-    const double PeakKb = static_cast<double>(Usage.ru_maxrss);
+    if (PeakUsage.ru_maxrss == 0)
+        getrusage(RUSAGE_SELF, &PeakUsage);
+    const double PeakKb = static_cast<double>(PeakUsage.ru_maxrss);
     std::printf("peak_kb=%.0f mb_per_100k_lines=%.1f bytes_per_line=%.0f start_kb=%.0f "
                 "bytes_per_line_above_start=%.0f\n",
                 PeakKb, Totals.Lines ? PeakKb / 1024.0 * 100000.0 / double(Totals.Lines) : 0.0,

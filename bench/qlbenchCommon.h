@@ -43,12 +43,28 @@ bool ReadSourceFile(const std::string& Path, TlxLexStream& Stream);
 // divides TimedLines when they are given.
 void PrintClosingLine(const TBenchTotals& Totals);
 // The files an analysis read: counts them, their bytes and their whole lines
-// into Totals, and answers the lines the parses went through (a unit's file
+// into Totals, each file once, and answers the lines the parses went through (a unit's file
 // up to where its parse ended; include and form files, read whole, whole).
 long long CountAnalysedFiles(TqlProject& Project, TBenchTotals& Totals);
-// Puts the --libpath folders on the project's library search path, and then
-// the QuilletSystem folder shipped beside the program, as qlcheck does.
-void AddLibraryFolders(TqlProject& Project, const std::vector<std::string>& Folders);
+// The project options that the subcommands which analyse a project take:
+// --libpath DIR (the library search path), --searchpath DIR (the project
+// search path), each once per folder, and --defines A,B (the conditional
+// defines; also --defines=A,B, and more than once).
+struct TAnalysisOptions {
+    std::vector<std::string> LibPaths;
+    std::vector<std::string> SearchPaths;
+    std::vector<std::string> Defines;
+};
+// Takes one of those options at Argv[i], moving i past its value: 1 when
+// taken, 0 when Argv[i] is another word, -1 (said on standard error) when no
+// value follows.
+int TakeAnalysisOption(int Argc, char** Argv, int& i, TAnalysisOptions& Options);
+// "[--libpath DIR...] [--searchpath DIR...] [--defines A,B]", for the usage lines.
+extern const char* const AnalysisOptionsUsage;
+// Sets them on the project, as a project's options and qlcheck do: the
+// library folders and then the QuilletSystem folder shipped beside the
+// program, the project search path and the defines.
+void ApplyAnalysisOptions(TqlProject& Project, const TAnalysisOptions& Options);
 // The places of calls whose uses are marked ambiguous (a call the arguments
 // did not decide is recorded on every overload it may mean, at one place).
 long long CountAmbiguousCalls(TqlProject& Project);

@@ -40,11 +40,12 @@ long PeakKb()
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qlbench refactor with|sweep MAIN_FILE [--libpath DIR...]\n"
-                         "       qlbench refactor rename MAIN_FILE PATH NEW_NAME [--libpath DIR...]\n"
+    std::fprintf(stderr, "usage: qlbench refactor with|sweep MAIN_FILE %s\n"
+                         "       qlbench refactor rename MAIN_FILE PATH NEW_NAME %s\n"
                          "PATH names any symbol by its dotted path from its unit, for example\n"
                          "Unit.TClass.Method, Unit.Routine.Local or Unit (UNIT SYMBOL also works).\n"
-                         "Output goes below ./Generated of the current folder.\n");
+                         "Output goes below ./Generated of the current folder.\n",
+                 AnalysisOptionsUsage, AnalysisOptionsUsage);
     return 2;
 }
 
@@ -204,9 +205,9 @@ std::set<std::string> RunFolders()
 int RunRefactor(int Argc, char** Argv)
 {
     std::vector<std::string> Args;
-    std::vector<std::string> LibPaths;
+    TAnalysisOptions Options;
     for (int I = 1; I < Argc; ++I) {
-        const int Taken = TakeOptionValue(Argc, Argv, I, "--libpath", "a folder", LibPaths);
+        const int Taken = TakeAnalysisOption(Argc, Argv, I, Options);
         if (Taken < 0)
             return 2;
         if (Taken == 0)
@@ -247,7 +248,7 @@ int RunRefactor(int Argc, char** Argv)
             std::fprintf(stderr, "%s\n", E.c_str());
             ++Totals.Errors;
         });
-        AddLibraryFolders(*Project, LibPaths);
+        ApplyAnalysisOptions(*Project, Options);
         Project->GetOptions()->SetFileToAnalyze(MainFile);
         Project->Analyze(true);
         AnalysisPeakKb = PeakKb();

@@ -1,4 +1,5 @@
-// qlbench reports MAIN_FILE [--libpath DIR...] [--checks]: the full analysis
+// qlbench reports MAIN_FILE [--libpath DIR...] [--searchpath DIR...]
+// [--defines A,B] [--checks]: the full analysis
 // that qlcheck runs, then each of the seven built-in reports in their
 // registered order; prints each report's row count and time, the analysis
 // time against the reports' total, the number of messages and of "not found"
@@ -89,13 +90,13 @@ void PrintCheckRows(IqlReport& Report)
 int RunReports(int Argc, char** Argv)
 {
     std::string MainFile;
-    std::vector<std::string> LibPaths;
+    TAnalysisOptions Options;
     bool Checks = false;
     std::vector<std::string> RowTexts;
     for (int i = 1; i < Argc; ++i) {
         int Taken = TakeOptionValue(Argc, Argv, i, "--rows", "a text", RowTexts);
         if (Taken == 0)
-            Taken = TakeOptionValue(Argc, Argv, i, "--libpath", "a folder", LibPaths);
+            Taken = TakeAnalysisOption(Argc, Argv, i, Options);
         if (Taken < 0)
             return 2;
         if (Taken > 0)
@@ -110,7 +111,8 @@ int RunReports(int Argc, char** Argv)
         }
     }
     if (MainFile.empty()) {
-        std::fprintf(stderr, "usage: qlbench reports MAIN_FILE [--libpath DIR...] [--checks] [--rows TEXT...]\n");
+        std::fprintf(stderr, "usage: qlbench reports MAIN_FILE %s [--checks] [--rows TEXT...]\n",
+                     AnalysisOptionsUsage);
         return 2;
     }
     TBenchTotals Totals;
@@ -119,7 +121,7 @@ int RunReports(int Argc, char** Argv)
     try {
         Ref<TqlProject> Project(new TqlProject);
         gqlProject = Ref<IqlProject>(Project.get());
-        AddLibraryFolders(*Project, LibPaths);
+        ApplyAnalysisOptions(*Project, Options);
         RegisterBuiltInReports();
         Project->GetOptions()->SetFileToAnalyze(MainFile);
         const auto Start = std::chrono::steady_clock::now();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -385,6 +386,13 @@ void TlxBasePasLex::SetLine(const std::string& Line)
     FTextLen = int(FLineBuffer.size());
     InitLine();
     Next();
+}
+
+void TlxBasePasLex::SkipRestOfText()
+{
+    // A text of known length may hold zero bytes; one of unknown length ends
+    // at its first.
+    FRun = FTextLen >= 0 ? FTextLen : FRun + static_cast<int>(std::strlen(FOrigin + FRun));
 }
 
 void TlxBasePasLex::SetRunPos(int Value)

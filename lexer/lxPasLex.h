@@ -97,6 +97,9 @@ public:
     // Scans a copy of Line.
     virtual void SetLine(const std::string& Line);
     void SetRunPos(int Value);
+    // Between tokens: the next token is the end of the current text (the
+    // unit's, or the include file's); the rest of it is not read.
+    void SkipRestOfText();
     TlxLexState GetLexState() const { return FLexState; }
     void SetLexState(TlxLexState Value) { FLexState = Value; }
     virtual void GetStatus(TlxPasLexStatus& Status) const;

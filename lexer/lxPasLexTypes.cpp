@@ -1163,3 +1163,15 @@ int TlxDefineSet::Remove(const std::string& S)
 }
 
 void TlxDefineSet::ItemsChanged() { FIndexed = false; }
+
+std::string lxWideEncoding(std::string_view Text)
+{
+    const auto Starts = [Text](std::string_view Mark) { return Text.substr(0, Mark.size()) == Mark; };
+    using namespace std::string_view_literals;
+    // The UTF-32 little-endian mark begins with the UTF-16 one.
+    if (Starts("\xFF\xFE\0\0"sv) || Starts("\0\0\xFE\xFF"sv))
+        return "UTF-32";
+    if (Starts("\xFF\xFE"sv) || Starts("\xFE\xFF"sv))
+        return "UTF-16";
+    return "";
+}

@@ -126,6 +126,11 @@ inline bool IsTokenIDJunk(TptTokenKind Kind)
     }
 }
 
+// "UTF-16" or "UTF-32" when the text begins with the byte-order mark of one
+// of them, else "": Delphi 7 reads 8-bit source, so such a text cannot be
+// read at all (every other byte is a zero).
+std::string lxWideEncoding(std::string_view Text);
+
 // Character tables, indexed by the unsigned character code.
 extern const std::array<bool, 256> StandardIdentifiers; // 0-9 A-Z _ a-z
 extern const std::array<bool, 256> NonEnglishChars;     // Windows-1252 letters

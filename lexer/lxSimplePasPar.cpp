@@ -195,11 +195,22 @@ void TlxSimplePasPar::Report(const std::string& Msg)
     }
 }
 
+std::string TlxSimplePasPar::CurrentFileName() const
+{
+    return FLexer->IncludeDepth() > 0 ? FLexer->FileName() : FRunFileName;
+}
+
 void TlxSimplePasPar::NestingTooDeep()
 {
-    throw ESyntaxError("Nesting too deep: more than " + std::to_string(MaxNestingDepth) +
+    // The exception ends the parse, and often the program: its text says
+    // where.
+    const TPoint At = FLexer->GetPosXY();
+    const std::string File = CurrentFileName();
+    throw ESyntaxError("Nesting too deep" + (File.empty() ? std::string() : " in " + File) +
+                           " at line " + std::to_string(At.Y + 1) + ": more than " +
+                           std::to_string(MaxNestingDepth) +
                            " nested levels of statements, expressions or types",
-                       FLexer->GetPosXY());
+                       At);
 }
 
 bool TlxSimplePasPar::NextIs(TptTokenKind Kind)
@@ -387,6 +398,7 @@ void TlxSimplePasPar::SynError(TlxParseError Error)
 void TlxSimplePasPar::Run(const std::string& FileName, TlxLexStream* Stream)
 {
     FOwnedStream.reset();
+    FRunFileName = FileName;
     FUseDefaultStream = Stream == nullptr;
     if (Stream) {
         FStream = Stream;

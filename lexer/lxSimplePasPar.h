@@ -322,6 +322,11 @@ public:
 
 protected:
     void Report(const std::string& Msg);
+    // The file the current token lies in, to name in a fatal error: the
+    // include file the lexer reads (as its directive names it), else the
+    // file given to Run. A parser that knows its files' full names tells
+    // them.
+    virtual std::string CurrentFileName() const;
     // Answers whether the token after the current one has TokenID Kind,
     // without moving the parser.
     bool NextIs(TptTokenKind Kind);
@@ -360,6 +365,7 @@ protected:
     std::unique_ptr<TlxPasLex> FLexer;
     TlxLexStream* FStream = nullptr;
     std::unique_ptr<TlxLexStream> FOwnedStream;
+    std::string FRunFileName;
     bool FUseDefaultStream = false;
     bool FArgumentList = false;
     int FDepth = 0;

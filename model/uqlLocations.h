@@ -264,6 +264,8 @@ public:
     TqlUnit* GetUnitIntf() const;
 
     bool Exists;
+    // A unit's line counts hold this file's lines already.
+    bool LinesCounted = false;
     // Size and qlHash64 of the text the analysis read; -1 until then.
     int64_t Size = -1;
     uint64_t Hash = 0;

@@ -16,24 +16,6 @@ uint32_t NextSerial()
     return Serial.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-// Marks a symbol as being walked for the time of one call; a second entry
-// while the first is active means the walk has come round in a cycle.
-class TqlWalkGuard {
-public:
-    explicit TqlWalkGuard(bool& Flag) : FFlag(Flag), FEntered(!Flag) { FFlag = true; }
-    ~TqlWalkGuard()
-    {
-        if (FEntered)
-            FFlag = false;
-    }
-    TqlWalkGuard(const TqlWalkGuard&) = delete;
-    TqlWalkGuard& operator=(const TqlWalkGuard&) = delete;
-    bool Cycle() const { return !FEntered; }
-
-private:
-    bool& FFlag;
-    bool FEntered;
-};
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -460,24 +442,30 @@ TqlSymbol* TqlClass::FindSymbol(TqlUnit* Unit, TqlClass* Class, const std::strin
 TqlSymbol* TqlClass::FindMember(TqlUnit* Unit, TqlClass* Class, const std::string& Name,
                                 uint32_t Hash, bool AddReference, const TqlUsedByInfo& Info)
 {
-    TqlWalkGuard Guard(FInLookup);
-    if (Guard.Cycle()) {
-        ReportFinding("Class, " + GetName() + ", is its own ancestor.");
-        return nullptr;
-    }
+    // Up the chain to the first class whose own member of the name the code
+    // (in Unit, in a method of Class, nil outside methods) can reach. One it
+    // cannot reach hides nothing: an ancestor's member of the name may be in
+    // reach. A chain of ancestors never comes round (SetInheritsFromClass
+    // refuses that), and a loop, not a call per ancestor, walks it: a chain
+    // may be tens of thousands of classes long.
     TqlSymbol* Found = nullptr;
-    int Index;
-    if (FSymbols->Find(Name, Hash, Index))
-        Found = static_cast<TqlSymbol*>(FSymbols->GetObject(Index));
-    // A member that the code (in Unit, in a method of Class, nil outside
-    // methods) cannot reach hides nothing: an ancestor's member of the name
-    // may be in reach. The one found there is checked again through each
-    // descendant the lookup came down.
-    if (Found && qlMemberOutOfReach(Found, this, Unit, Class))
-        Found = nullptr;
-    if (!Found && FInheritsFromClass)
-        Found = FInheritsFromClass->FindMember(Unit, Class, Name, Hash, false, Info);
-    if (Found && qlMemberOutOfReach(Found, this, Unit, Class))
+    TqlClass* Declaring = nullptr;
+    for (TqlClass* C = this; C && !Found; C = C->FInheritsFromClass) {
+        int Index;
+        if (!C->FSymbols->Find(Name, Hash, Index))
+            continue;
+        Found = static_cast<TqlSymbol*>(C->FSymbols->GetObject(Index));
+        if (qlMemberOutOfReach(Found, C, Unit, Class))
+            Found = nullptr;
+        else
+            Declaring = C;
+    }
+    // The member found must be in reach through each descendant the lookup
+    // came up as well. Through which of them matters only for a protected
+    // member, which is in reach exactly where the method's class is that
+    // class or descends from it; then it descends from every class above
+    // too, so this class, the lowest, answers for all of them.
+    if (Found && Declaring != this && qlMemberOutOfReach(Found, this, Unit, Class))
         Found = nullptr;
     RecordUse(Found, Name, AddReference, Info);
     return Found;
@@ -584,8 +572,31 @@ bool TqlClass::IsDescendant(TqlClass* Class)
 {
     if (!Class)
         return false;
+    // Depth first down the descendant lists, with a stack of our own: a chain
+    // may be tens of thousands of classes deep. A list that leads back to a
+    // class met before is a loop, reported on that class.
     TSeenClasses Seen;
-    return IsDescendantWalk(Class, Seen);
+    Seen.Add(this);
+    std::vector<std::pair<TqlClass*, int>> Stack{{this, 0}};
+    while (!Stack.empty()) {
+        TqlClass* C = Stack.back().first;
+        const int Next = Stack.back().second++;
+        if (Next >= C->FDescendants->GetCount()) {
+            Stack.pop_back();
+            continue;
+        }
+        auto* D = static_cast<TqlClass*>(C->FDescendants->GetItem(Next));
+        if (!D)
+            continue;
+        if (D->ComparesTo(Class))
+            return true;
+        if (!Seen.Add(D)) {
+            D->ReportFinding("Class, " + D->GetName() + ", is its own ancestor.");
+            continue;
+        }
+        Stack.push_back({D, 0});
+    }
+    return false;
 }
 
 bool TqlClass::HasKnownAncestry() const
@@ -607,22 +618,6 @@ bool TqlClass::DescendsFrom(const TqlClass* Ancestor) const
     for (const TqlClass* C = FInheritsFromClass; C; C = C->FInheritsFromClass)
         if (C->ComparesTo(Ancestor))
             return true;
-    return false;
-}
-
-bool TqlClass::IsDescendantWalk(TqlClass* Class, TSeenClasses& Seen)
-{
-    if (!Seen.Add(this)) {
-        ReportFinding("Class, " + GetName() + ", is its own ancestor.");
-        return false;
-    }
-    for (int i = 0; i < FDescendants->GetCount(); ++i) {
-        auto* D = static_cast<TqlClass*>(FDescendants->GetItem(i));
-        if (!D)
-            continue;
-        if (D->ComparesTo(Class) || D->IsDescendantWalk(Class, Seen))
-            return true;
-    }
     return false;
 }
 

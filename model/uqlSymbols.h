@@ -350,7 +350,6 @@ private:
     TqlSymbol* FindMember(TqlUnit* Unit, TqlClass* Class, const std::string& Name, uint32_t Hash,
                           bool AddReference, const TqlUsedByInfo& Info);
     struct TSeenClasses;
-    bool IsDescendantWalk(TqlClass* Class, TSeenClasses& Seen);
     // The class at the end of this class's chain of ancestors.
     TqlClass* ChainTop();
 
@@ -362,7 +361,6 @@ private:
     TqlClass* FChainTop = nullptr;
     std::unique_ptr<TqlPropertyList> FProperties;
     std::vector<TVisibilitySpecifier> FVisibilitySpecifiers;
-    bool FInLookup = false;
     bool FAncestorUnknown = false;
 };
 
@@ -486,6 +484,10 @@ public:
     TqlUsedUnitList* GetUsedUnits() { return FUsedUnits.get(); }
     // The unit's line counts; zeros until the analysis fills them.
     TqlCodeStatistics& GetCodeStatistics() { return FCodeStatistics; }
+    // The line counts of the files (its own, its include files) that this
+    // unit was the first of the analysis to count: summed over the units,
+    // each file of the project counts once, however many units include it.
+    TqlCodeStatistics& GetFirstCountedStatistics() { return FFirstCountedStatistics; }
 
     // Found on the library path, or not parsed to the end.
     bool IsLibraryUnit() const;
@@ -559,6 +561,7 @@ private:
     size_t FListedUses = 0;
     TqlUseStore FUseStore;
     TqlCodeStatistics FCodeStatistics;
+    TqlCodeStatistics FFirstCountedStatistics;
     std::unordered_set<std::string> FUnresolvedNames;
 };
 

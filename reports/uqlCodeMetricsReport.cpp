@@ -58,7 +58,8 @@ void TRPTCodeMetrics::Execute()
             C.Interfaces += Unit->GetInterfaces()->GetCount();
             C.Records += Unit->GetRecords()->GetCount();
             C.Objects += Unit->GetObjects()->GetCount();
-            const TqlCodeStatistics& S = Unit->GetCodeStatistics();
+            // Each file counts once, in the first unit that counted it.
+            const TqlCodeStatistics& S = Unit->GetFirstCountedStatistics();
             C.CodeLines += S.GetCodeLines();
             C.EmptyLines += S.GetEmptyLines();
             C.SlashCommentLines += S.GetSlashCommentLines();

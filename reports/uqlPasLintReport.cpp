@@ -245,6 +245,8 @@ void TRPTpasLint::Execute()
             R.FUnresolvedNames.clear();
             R.FUsedByUnfinished.clear();
             R.FRunTimeLibrary = nullptr;
+            R.FRootInterface = nullptr;
+            R.FKnownAncestry.clear();
             R.FNaming = nullptr;
             R.FPrefixes = nullptr;
             R.FRegExpr = nullptr;
@@ -258,6 +260,7 @@ void TRPTpasLint::Execute()
             FRunTimeLibrary = Units->GetUnits(I);
     if (FRunTimeLibrary) {
         TqlOwnedInterfaceList* Interfaces = FRunTimeLibrary->GetInterfaces();
+        FRootInterface = Interfaces->Find("IInterface");
         for (int J = 0; J < Interfaces->GetCount(); ++J) {
             TqlInterface* I = Interfaces->GetInterfaces(J);
             if (!I->GetGUID().empty()) {
@@ -395,21 +398,44 @@ void TRPTpasLint::CheckClasses(TqlUnit* Unit, TqlClassList* List)
     }
 }
 
+namespace {
+
+// The interface Interface descends from directly: the parent its heritage
+// names, or, for one written without a parent, the root interface (Root, nil
+// when the analysis does not know it), as in Delphi 7 every interface but the
+// root descends from it. Nil when the parent is not known, for a
+// dispinterface and for the root itself.
+TqlInterface* ParentInterface(TqlInterface* Interface, TqlInterface* Root)
+{
+    if (auto* Parent = dynamic_cast<TqlInterface*>(Interface->GetInheritsFromClass()))
+        return Parent;
+    if (Interface->GetInheritsFromClass() || Interface->GetAncestorUnknown() ||
+        Interface->GetIsDispatchInterface() || Interface == Root ||
+        qlSameText(Interface->GetName(), "IInterface") || qlSameText(Interface->GetName(), "IUnknown"))
+        return nullptr;
+    return Root;
+}
+
+// Class or one of its ancestor classes lists Interface.
+bool ListsInterface(TqlClass* Class, TqlInterface* Interface)
+{
+    // A chain of ancestors never comes round (SetInheritsFromClass refuses
+    // that).
+    for (TqlClass* C = Class; C; C = C->GetInheritsFromClass()) {
+        TqlOwnedInterfaceList* List = C->GetInterfaces();
+        for (int X = 0; X < List->GetCount(); ++X)
+            if (List->GetInterfaces(X) == Interface)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TRPTpasLint::CheckImplementedInterfaces(TqlUnit* Unit, TqlClass* K)
 {
     TqlOwnedInterfaceList* Implemented = K->GetInterfaces();
     std::set<std::string> Reported; // upper-case routine names
-    // Implemented by K or by one of its ancestor classes.
-    auto IsImplemented = [K](TqlInterface* A) {
-        int Depth = 0;
-        for (TqlClass* C = K; C && Depth < 1000; C = C->GetInheritsFromClass(), ++Depth) {
-            TqlOwnedInterfaceList* List = C->GetInterfaces();
-            for (int X = 0; X < List->GetCount(); ++X)
-                if (List->GetInterfaces(X) == A)
-                    return true;
-        }
-        return false;
-    };
     for (int II = 0; II < Implemented->GetCount(); ++II) {
         TqlInterface* I = Implemented->GetInterfaces(II);
         TqlRoutineList* Routines = I->GetRoutines();
@@ -428,21 +454,49 @@ void TRPTpasLint::CheckImplementedInterfaces(TqlUnit* Unit, TqlClass* K)
                             I->GetName() + " and " + J->GetName());
             }
         }
-        // The interfaces I descends from: its own interfaces list, and the
-        // parent the analysis records as its ancestor.
+    }
+    // An ancestor class the analysis did not find may list any interface.
+    if (Implemented->GetCount() == 0 || !IsOn(FAncestorInterface, Unit) || !KnownAncestry(K))
+        return;
+    for (int II = 0; II < Implemented->GetCount(); ++II) {
+        TqlInterface* I = Implemented->GetInterfaces(II);
+        // The interfaces I descends from: its own interfaces list, and its
+        // parent.
         std::vector<TqlInterface*> Ancestors;
         TqlOwnedInterfaceList* Own = I->GetInterfaces();
         for (int AI = 0; AI < Own->GetCount(); ++AI)
             Ancestors.push_back(Own->GetInterfaces(AI));
-        if (auto* Parent = dynamic_cast<TqlInterface*>(I->GetInheritsFromClass()))
+        if (TqlInterface* Parent = ParentInterface(I, FRootInterface))
             if (std::find(Ancestors.begin(), Ancestors.end(), Parent) == Ancestors.end())
                 Ancestors.push_back(Parent);
         for (TqlInterface* A : Ancestors)
-            if (!IsImplemented(A))
+            if (!ListsInterface(K, A))
                 Finding(Unit, FAncestorInterface, K, K->GetName(),
                         "Class does not implement interface " + A->GetName() +
                             ", from which " + I->GetName() + " is descending");
     }
+}
+
+bool TRPTpasLint::KnownAncestry(TqlClass* K)
+{
+    // HasKnownAncestry, with the answer kept for every class on the way up:
+    // the classes of a long chain each ask it.
+    std::vector<TqlClass*> Path;
+    bool Known = true;
+    for (TqlClass* C = K; C; C = C->GetInheritsFromClass()) {
+        if (const auto It = FKnownAncestry.find(C); It != FKnownAncestry.end()) {
+            Known = It->second;
+            break;
+        }
+        Path.push_back(C);
+        if (C->GetAncestorUnknown()) {
+            Known = false;
+            break;
+        }
+    }
+    for (TqlClass* C : Path)
+        FKnownAncestry.emplace(C, Known);
+    return Known;
 }
 
 void TRPTpasLint::CheckClassFieldsAndProperties(TqlUnit* Unit, TqlClass* K)
@@ -475,7 +529,7 @@ bool TRPTpasLint::HasDescendantDeclaring(TqlClass* K, TqlRoutine* R)
 {
     // Depth first through the descendants; the seen set keeps a malformed
     // model (a class reachable twice) from being walked twice.
-    std::vector<TqlClass*> Seen;
+    std::unordered_set<TqlClass*> Seen;
     std::vector<std::pair<TqlClass*, int>> Stack{{K, 0}};
     while (!Stack.empty()) {
         auto& [Class, Next] = Stack.back();
@@ -485,9 +539,8 @@ bool TRPTpasLint::HasDescendantDeclaring(TqlClass* K, TqlRoutine* R)
             continue;
         }
         auto* E = dynamic_cast<TqlClass*>(Descendants->GetItem(Next++));
-        if (!E || std::find(Seen.begin(), Seen.end(), E) != Seen.end())
+        if (!E || !Seen.insert(E).second)
             continue;
-        Seen.push_back(E);
         if (E->GetRoutines()->Find(R->GetName()))
             return true;
         Stack.push_back({E, 0});

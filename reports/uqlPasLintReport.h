@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 class TRPTpasLint : public TqlReport {
@@ -132,5 +133,11 @@ private:
     // The unit that stands for the run-time library, if analysed: no row
     // is about its code.
     TqlUnit* FRunTimeLibrary = nullptr;
+    // Its IInterface, from which an interface written without a parent
+    // descends.
+    TqlInterface* FRootInterface = nullptr;
+    // Whether the analysis knows a class's ancestry to its root, as asked.
+    std::unordered_map<const TqlClass*, bool> FKnownAncestry;
+    bool KnownAncestry(TqlClass* Class);
     bool InRunTimeLibrary(TqlCodeLocation* Location) const;
 };

@@ -6,6 +6,8 @@
 #include "base/qlFileLimits.h"
 
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,5 +202,194 @@ TEST(HostileFiles, QlcheckReadsNoFifoOrDeviceAsSettings)
     for (const std::string Name : {"projectoptions.ini", "options.ql", "codeconventions.ql"}) {
         const std::string Notice = "The settings file \"" + Q.Folder() + "/" + Name + "\" is not read: ";
         EXPECT_NE(R.Err.find(Notice), std::string::npos) << R.Err;
+    }
+}
+
+namespace {
+
+// Bytes no Pascal text holds in that order, the same on every run.
+std::string RandomBytes(size_t Size, unsigned Seed)
+{
+    std::mt19937 Gen(Seed);
+    std::string S(Size, '\0');
+    for (char& C : S)
+        C = static_cast<char>(Gen() & 0xFF);
+    return S;
+}
+
+std::string Repeated(const std::string& Text, int Times)
+{
+    std::string S;
+    for (int i = 0; i < Times; ++i)
+        S += Text;
+    return S;
+}
+
+// The text as UTF-16 or UTF-32 with its byte-order mark, little- or
+// big-endian.
+std::string Wide(const std::string& Ascii, int Width, bool BigEndian)
+{
+    std::string S;
+    auto Put = [&](unsigned Code) {
+        for (int i = 0; i < Width; ++i) {
+            const int Shift = 8 * (BigEndian ? Width - 1 - i : i);
+            S += static_cast<char>((Code >> Shift) & 0xFF);
+        }
+    };
+    Put(0xFEFF);
+    for (char C : Ascii)
+        Put(static_cast<unsigned char>(C));
+    return S;
+}
+
+int MessagesIn(TProjectScope& P, const std::string& File)
+{
+    int N = 0;
+    Ref<IqlMessageList> L = P->GetMessages();
+    for (int i = 0; i < L->GetCount(); ++i)
+        if (L->GetItems(i)->GetCodeLocation()->GetFileName() == File)
+            ++N;
+    return N;
+}
+
+} // namespace
+
+// A unit or include file that is not 8-bit Pascal text gives a bounded
+// number of messages: random bytes at most a thousand syntax problems and
+// one message that the rest of the file is skipped; a text with a UTF-16 or
+// UTF-32 byte-order mark one message that it is not read. The analysis goes
+// on after it.
+TEST(HostileFiles, TextThatIsNotPascalGivesABoundedNumberOfMessages)
+{
+    const std::string Unit = "unit W;\ninterface\nconst X = 1;\nimplementation\nend.\n";
+    const std::string Include = "const FromInclude = 1;\n";
+    struct TCase {
+        const char* What;
+        std::string File;  // written as W.pas, or as w.inc when the unit includes it
+        bool AsInclude;
+        // The one message expected about it, given the file's full name.
+        std::function<std::string(const std::string&)> Message;
+        int MaxMessages; // in the file
+    };
+    const auto Skipped = [](const std::string& F) {
+        return "More than 1000 syntax problems in " + F + ": the rest of the file is skipped.";
+    };
+    const auto UnitNotRead = [](const char* Encoding) {
+        return [Encoding](const std::string& F) {
+            return "Unit file, " + F + ", is skipped: it is " + Encoding + " text, and Delphi 7 reads 8-bit source.";
+        };
+    };
+    const auto IncludeNotRead = [](const char* Encoding) {
+        return [Encoding](const std::string&) {
+            return std::string("Include file, w.inc, is skipped: it is ") + Encoding +
+                   " text, and Delphi 7 reads 8-bit source.";
+        };
+    };
+    const std::vector<TCase> Cases = {
+        {"random bytes as a unit", RandomBytes(400000, 7), false, Skipped, 1100},
+        {"UTF-16 without a mark as a unit",
+         Wide("unit W;\ninterface\n" + Repeated("const X = 1;\n", 200) + "implementation\nend.\n", 2, false).substr(2),
+         false, Skipped, 1100},
+        {"stray directives in an include file", Repeated("{$ENDIF}\n", 3000) + Include, true, Skipped, 1001},
+        {"a UTF-16 unit", Wide(Unit, 2, false), false, UnitNotRead("UTF-16"), 1},
+        {"a big-endian UTF-16 unit", Wide(Unit, 2, true), false, UnitNotRead("UTF-16"), 1},
+        {"a UTF-32 unit", Wide(Unit, 4, false), false, UnitNotRead("UTF-32"), 1},
+        {"a big-endian UTF-32 unit", Wide(Unit, 4, true), false, UnitNotRead("UTF-32"), 1},
+        {"a UTF-16 include file", Wide(Include, 2, false), true, IncludeNotRead("UTF-16"), 0},
+        {"a UTF-32 include file", Wide(Include, 4, true), true, IncludeNotRead("UTF-32"), 0},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TCliFolder Dir;
+        const std::string Main =
+            Dir.Write("App.dpr", "program App;\nuses W, After;\nbegin\nend.\n");
+        Dir.Write("After.pas", "unit After;\ninterface\nconst Later = 2;\nimplementation\nend.\n");
+        std::string File;
+        if (C.AsInclude) {
+            File = Dir.Write("w.inc", C.File);
+            Dir.Write("W.pas", "unit W;\ninterface\n{$I w.inc}\nconst Behind = 1;\nimplementation\nend.\n");
+        } else {
+            File = Dir.Write("W.pas", C.File);
+        }
+        TProjectScope P;
+        P.Analyze(Main);
+        const std::vector<std::string> M = P.Messages();
+        EXPECT_EQ(P.CountMessage(C.Message(File)), 1) << ::testing::PrintToString(M);
+        EXPECT_LE(MessagesIn(P, File), C.MaxMessages);
+        EXPECT_LT(M.size(), 1200u);
+        // The analysis went on: after the include file in the unit that
+        // includes it, and in the next unit.
+        if (C.AsInclude) {
+            EXPECT_NE(P.Unit("W")->FindSymbol(P.Unit("W"), nullptr, "Behind"), nullptr);
+            // What the include file declares at its end was not read.
+            EXPECT_EQ(P.Unit("W")->FindSymbol(P.Unit("W"), nullptr, "FromInclude"), nullptr);
+        }
+        EXPECT_NE(P.Unit("After")->FindSymbol(P.Unit("After"), nullptr, "Later"), nullptr);
+        EXPECT_EQ(P.Unit("After")->ParserState, psrFull);
+    }
+}
+
+// An include name without an extension that names a device or a FIFO as
+// written: the message says what it is.
+TEST(HostileFiles, IncludeNamedWithoutExtensionSaysWhatTheFileIs)
+{
+    const struct {
+        const char* Include;
+        const char* Message;
+    } Cases[] = {
+        {"/dev/zero", "Include file, /dev/zero, does not exist: it is a character device, not a regular file."},
+        {"zero", "Include file, zero, does not exist: it is a character device, not a regular file."},
+        {"pipe", "Include file, pipe, does not exist: it is a FIFO, not a regular file."},
+        {"nothing", "Include file, nothing, does not exist."},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Include);
+        TCliFolder Dir;
+        fs::create_symlink("/dev/zero", Dir.Path() + "/zero");
+        ASSERT_EQ(::mkfifo((Dir.Path() + "/pipe").c_str(), 0644), 0);
+        const std::string Main = Dir.Write("App.dpr", "program App;\nuses U;\nbegin\nend.\n");
+        Dir.Write("U.pas", std::string("unit U;\ninterface\n{$I ") + C.Include +
+                               "}\nconst After = 1;\nimplementation\nend.\n");
+        TProjectScope P;
+        P.Analyze(Main);
+        EXPECT_EQ(P.Messages(), std::vector<std::string>{C.Message});
+        EXPECT_NE(P.Unit("U")->FindSymbol(P.Unit("U"), nullptr, "After"), nullptr);
+    }
+}
+
+// Nesting too deep ends the analysis with an error that names the file and
+// the line: the unit's, or the include file's.
+TEST(HostileFiles, NestingTooDeepNamesTheFileAndTheLine)
+{
+    const std::string Deep = "  X := " + std::string(1500, '(') + "1" + std::string(1500, ')') + ";\n";
+    const struct {
+        const char* What;
+        std::string Unit, Include; // no include file when empty
+        const char* File;          // the one named
+        int Line;
+    } Cases[] = {
+        {"in the unit", "unit U;\ninterface\nimplementation\nvar X: Integer;\ninitialization\n" + Deep + "end.\n",
+         "", "U.pas", 6},
+        {"in an include file",
+         "unit U;\ninterface\nimplementation\nvar X: Integer;\ninitialization\n{$I deep.inc}\nend.\n",
+         "X := 0;\n\n" + Deep, "deep.inc", 3},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TCliFolder Dir;
+        const std::string Main = Dir.Write("App.dpr", "program App;\nuses U;\nbegin\nend.\n");
+        Dir.Write("U.pas", C.Unit);
+        if (!C.Include.empty())
+            Dir.Write("deep.inc", C.Include);
+        TProjectScope P;
+        try {
+            P.Analyze(Main);
+            ADD_FAILURE() << "no error";
+        } catch (const ESyntaxError& E) {
+            EXPECT_EQ(std::string(E.what()), "Nesting too deep in " + Dir.Path() + "/" + C.File + " at line " +
+                                                 std::to_string(C.Line) +
+                                                 ": more than 1000 nested levels of statements, expressions or "
+                                                 "types");
+        }
     }
 }

@@ -91,8 +91,8 @@ TEST(Qlcheck, FatalSyntaxErrorInUsedUnit)
     EXPECT_EQ(R.Signal, 0);
     EXPECT_EQ(R.ExitCode, 1);
     EXPECT_EQ(Shown(R), Golden("Syntax"));
-    EXPECT_EQ(R.Err, "Nesting too deep: more than 1000 nested levels of statements, expressions "
-                     "or types\n");
+    EXPECT_EQ(R.Err, "Nesting too deep in " + Data + "/Syntax/Bad.pas at line 6: more than 1000 nested "
+                     "levels of statements, expressions or types\n");
 }
 
 // Unknown names are skipped, names match without regard to case; the run and

@@ -133,3 +133,75 @@ TEST(UnitLines, HowFarEachParseCame)
         EXPECT_TRUE(P.Unit("Prog")->AnalysedToEnd);
     }
 }
+
+// Code Metrics counts each file of the project once: an include file that
+// several units include, whichever side they are on, adds its lines once.
+TEST(UnitLines, CodeMetricsCountEachFileOnce)
+{
+    std::string Ten;
+    for (int i = 0; i < 10; ++i)
+        Ten += i % 3 == 0 ? "// note\n" : "const K" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    const std::string Nested = "{ outer }\n{$I ten.inc}\n\n";
+    auto UnitWith = [](const std::string& Name, const std::string& Include) {
+        return "unit " + Name + ";\ninterface\n{$I " + Include + "}\nimplementation\nend.\n";
+    };
+    struct TFile {
+        std::string Rel, Text;
+    };
+    const struct {
+        const char* Name;
+        std::vector<TFile> Files; // Prog.dpr first; every file is counted once
+        bool WithLibrary;         // the folder lib/ is on the library search path
+    } Cases[] = {
+        {"two units include one file",
+         {{"Prog.dpr", "program Prog;\nuses U, V;\nbegin\nend.\n"},
+          {"U.pas", UnitWith("U", "ten.inc")},
+          {"V.pas", UnitWith("V", "ten.inc")},
+          {"ten.inc", Ten}},
+         false},
+        {"a project unit and a library unit include one file",
+         {{"Prog.dpr", "program Prog;\nuses U, L;\nbegin\nend.\n"},
+          {"U.pas", UnitWith("U", "lib\\ten.inc")},
+          {"lib/L.pas", UnitWith("L", "ten.inc")},
+          {"lib/ten.inc", Ten}},
+         true},
+        {"a file reached through another include file and directly",
+         {{"Prog.dpr", "program Prog;\nuses U, V, W;\nbegin\nend.\n"},
+          {"U.pas", UnitWith("U", "nested.inc")},
+          {"V.pas", UnitWith("V", "nested.inc")},
+          {"W.pas", UnitWith("W", "ten.inc")},
+          {"nested.inc", Nested},
+          {"ten.inc", Ten}},
+         false},
+        {"a unit's file included by a unit before it",
+         {{"Prog.dpr", "program Prog;\nuses A, B;\nbegin\nend.\n"},
+          {"A.pas", "unit A;\ninterface\n{$DEFINE INCLUDED}\n{$I B.pas}\n{$UNDEF INCLUDED}\nimplementation\nend.\n"},
+          {"B.pas", "{$IFNDEF INCLUDED}\nunit B;\ninterface\n{$ENDIF}\n" + Ten +
+                        "{$IFNDEF INCLUDED}\nimplementation\nend.\n{$ENDIF}\n"}},
+         false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TCliFolder T;
+        TqlCodeStatistics Expected;
+        for (const TFile& F : C.Files) {
+            T.Write(F.Rel, F.Text);
+            Expected.AddText(F.Text.data(), F.Text.size());
+        }
+        TProjectScope P;
+        if (C.WithLibrary)
+            P->GetSystemOptions()->GetLibrarySearchPath()->Add(T.Path() + "/lib");
+        RegisterBuiltInReports();
+        P.Analyze(T.Path() + "/Prog.dpr");
+        ASSERT_TRUE(P.Messages().empty()) << P.Messages().front();
+        Ref<IqlReport> Metrics = P->GetReports()->FindByName("Code Metrics");
+        Metrics->Run();
+        EXPECT_EQ(qlVariantToText(Value(Metrics, "Code Lines")), std::to_string(Expected.GetCodeLines()));
+        EXPECT_EQ(qlVariantToText(Value(Metrics, "Comment Lines")), std::to_string(Expected.GetCommentLines()));
+        EXPECT_EQ(qlVariantToText(Value(Metrics, "Empty Lines")), std::to_string(Expected.GetEmptyLines()));
+        EXPECT_EQ(qlVariantToText(Value(Metrics, "TOTAL LINES")), std::to_string(Expected.GetTotalLines()));
+        const int Sides = std::stoi(qlVariantToText(Value(Metrics, "TOTAL PROJECT LINES"))) +
+                          std::stoi(qlVariantToText(Value(Metrics, "TOTAL LIBRARY LINES")));
+        EXPECT_EQ(Sides, Expected.GetTotalLines());
+    }
+}

@@ -456,3 +456,45 @@ TEST(LexScan, ByteOrderMarkTakesNoColumn)
         EXPECT_EQ(Lex.GetPosXY(), C.At);
     }
 }
+
+// Skipping the rest of a text makes the next token its end: the end of the
+// whole text, zero bytes within it or not, or of the include file being
+// read, after which the including text goes on.
+TEST(LexScan, SkipRestOfTextEndsTheCurrentText)
+{
+    const std::string Include = "i1 i2 i3";
+    const struct {
+        const char* What;
+        std::string Text;
+        bool KnownLength;
+        int SkipAfter; // tokens read before the skip
+        std::string Read;
+    } Cases[] = {
+        {"a text of known length", std::string("a b \0 c d", 9), true, 1, "a"},
+        {"a zero-terminated text", "a b c d", false, 2, "a b"},
+        {"at its start", "a b", true, 0, ""},
+        {"an include file", "a {$I x.inc} b c", true, 2, "a i1 b c"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TlxPasLex Lex;
+        Lex.SetOnIncludeDirect([&](TlxBasePasLex*, const std::string&) { return Include.c_str(); });
+        if (C.KnownLength)
+            Lex.SetOrigin(C.Text.c_str(), int(C.Text.size()));
+        else
+            Lex.SetOrigin(C.Text.c_str());
+        if (Lex.GetIsJunk())
+            Lex.NextNoJunk();
+        std::string Read;
+        for (int N = 0; Lex.TokenID() != ptNull; ++N) {
+            if (N == C.SkipAfter)
+                Lex.SkipRestOfText();
+            else
+                Read += (Read.empty() ? "" : " ") + Lex.GetToken();
+            Lex.NextNoJunk();
+            ASSERT_LT(N, 100);
+        }
+        EXPECT_EQ(Read, C.Read);
+        EXPECT_EQ(Lex.IncludeDepth(), 0);
+    }
+}

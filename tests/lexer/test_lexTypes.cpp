@@ -394,3 +394,30 @@ TEST(LexTypes, StreamHasTerminator)
 }
 
 } // namespace
+
+// A byte-order mark of UTF-16 or UTF-32 tells a text Delphi 7 cannot read;
+// the UTF-8 mark and plain 8-bit text are read.
+TEST(LexTypes, WideEncodingsAreToldByTheirMark)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string Text;
+        const char* Encoding;
+    } Cases[] = {
+        {"\xFF\xFEu\0n\0"s, "UTF-16"},
+        {"\xFE\xFF\0u\0n"s, "UTF-16"},
+        {"\xFF\xFE"s, "UTF-16"},
+        {"\xFF\xFE\0"s, "UTF-16"},
+        {"\xFF\xFE\0\0u\0\0\0"s, "UTF-32"},
+        {"\0\0\xFE\xFF\0\0\0u"s, "UTF-32"},
+        {"\xEF\xBB\xBFunit"s, ""},
+        {"unit U;"s, ""},
+        {"\xFF"s, ""},
+        {"\xFE"s, ""},
+        {"\0\0\xFE"s, ""},
+        {"u\0n\0"s, ""},
+        {""s, ""},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(lxWideEncoding(C.Text), C.Encoding) << ::testing::PrintToString(C.Text);
+}

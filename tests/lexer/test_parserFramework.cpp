@@ -371,3 +371,37 @@ TEST(ParserFramework, FlatChainsOfAnyLengthParse)
 }
 
 } // namespace
+
+// The fatal error of deep nesting names the file and the line: the file
+// given to Run, or the include file the lexer is reading.
+TEST(ParserFramework, NestingTooDeepNamesTheFileAndTheLine)
+{
+    const std::string Deep = "X := " + std::string(1500, '(') + "1" + std::string(1500, ')') + ";";
+    const std::string Include = "\n\n" + Deep;
+    const struct {
+        const char* What;
+        std::string Source;
+        const char* RunName;
+        std::string Expected;
+    } Cases[] = {
+        {"a named file", UnitWithStatements(Deep), "/src/U.pas", "Nesting too deep in /src/U.pas at line 6"},
+        {"an include file", UnitWithStatements("{$I deep.inc}"), "/src/U.pas",
+         "Nesting too deep in deep.inc at line 3"},
+        {"text without a name", UnitWithStatements(Deep), "", "Nesting too deep at line 6"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TRecordingParser P;
+        P.Lexer().SetOnIncludeDirect([&](TlxBasePasLex*, const std::string&) { return Include.c_str(); });
+        std::istringstream In(C.Source);
+        TlxLexStream Stream;
+        Stream.LoadFromStream(In);
+        try {
+            P.Run(C.RunName, &Stream);
+            ADD_FAILURE() << "expected ESyntaxError";
+        } catch (const ESyntaxError& E) {
+            EXPECT_EQ(std::string(E.what()),
+                      C.Expected + ": more than 1000 nested levels of statements, expressions or types");
+        }
+    }
+}

@@ -81,18 +81,66 @@ TEST_F(AnalysedClasses, VirtualRoutinesWithNoDescendants)
                                                "Main|TBase|Virtual routine has no descendants: Dyn"}));
 }
 
-TEST_F(AnalysedClasses, AncestorInterfaceNotImplemented)
+// With the shipped run-time library, whose IInterface every interface
+// descends from and whose TInterfacedObject lists it.
+TEST(AnalysedAncestorInterfaces, RowOnlyWhereTheWholeAncestryIsKnown)
 {
-    Run("type\n"
-        "  IBase = interface\n    ['{00000000-0000-0000-0000-000000000001}']\n    procedure A;\n  end;\n"
-        "  IDerived = interface(IBase)\n    ['{00000000-0000-0000-0000-000000000002}']\n    procedure B;\n  end;\n"
-        "  TPartial = class(TObject, IDerived)\n  public\n    procedure A;\n    procedure B;\n  end;\n"
-        "  TFull = class(TObject, IBase, IDerived)\n  public\n    procedure A;\n    procedure B;\n  end;\n",
-        "procedure TPartial.A;\nbegin\nend;\n\nprocedure TPartial.B;\nbegin\nend;\n\n"
-        "procedure TFull.A;\nbegin\nend;\n\nprocedure TFull.B;\nbegin\nend;\n");
-    EXPECT_EQ(With("does not implement"),
-              (Strings{"Main|TPartial|Class does not implement interface IBase, from which IDerived is "
-                       "descending"}));
+    const char* const Interfaces =
+        "type\n"
+        "  IImplicit = interface\n    ['{6F1D2A30-0000-4000-8000-000000000001}']\n    procedure Draw;\n  end;\n"
+        "  IExplicit = interface(IInterface)\n    ['{6F1D2A30-0000-4000-8000-000000000002}']\n"
+        "    procedure Draw;\n  end;\n"
+        "  IAliased = interface(IUnknown)\n    ['{6F1D2A30-0000-4000-8000-000000000003}']\n"
+        "    procedure Draw;\n  end;\n"
+        "  IChild = interface(IExplicit)\n    ['{6F1D2A30-0000-4000-8000-000000000004}']\n"
+        "    procedure Shade;\n  end;\n"
+        "  IStranger = interface(IUnseen)\n    ['{6F1D2A30-0000-4000-8000-000000000005}']\n"
+        "    procedure Draw;\n  end;\n";
+    const char* const Counting =
+        "    function QueryInterface(const IID: TGUID; out Obj): HResult; stdcall;\n"
+        "    function _AddRef: Integer; stdcall;\n    function _Release: Integer; stdcall;\n";
+    const struct {
+        const char* Name;
+        std::string Classes; // the class declarations, after the interfaces
+        Strings Rows;
+    } Cases[] = {
+        {"a parent written or not is the same root",
+         std::string("  TImplicit = class(TObject, IImplicit)\n  public\n") + Counting +
+             "    procedure Draw;\n  end;\n"
+             "  TExplicit = class(TObject, IExplicit)\n  public\n" + Counting + "    procedure Draw;\n  end;\n",
+         {"Main|TImplicit|Class does not implement interface IInterface, from which IImplicit is descending",
+          "Main|TExplicit|Class does not implement interface IInterface, from which IExplicit is descending"}},
+        {"the root written under its other name",
+         std::string("  TAliased = class(TObject, IAliased)\n  public\n") + Counting + "    procedure Draw;\n  end;\n"
+             "  TListsAlias = class(TObject, IUnknown, IAliased, IImplicit)\n  public\n" + Counting +
+             "    procedure Draw;\n  end;\n",
+         {"Main|TAliased|Class does not implement interface IInterface, from which IAliased is descending"}},
+        {"an ancestor class lists the parent",
+         "  TCounted = class(TInterfacedObject, IImplicit, IExplicit)\n  public\n    procedure Draw;\n  end;\n"
+         "  TFirst = class(TInterfacedObject, IExplicit)\n  public\n    procedure Draw;\n  end;\n"
+         "  TSecond = class(TFirst, IChild)\n  public\n    procedure Shade;\n  end;\n",
+         {}},
+        {"the parent listed nowhere up the chain",
+         "  TOnlyChild = class(TInterfacedObject, IChild)\n  public\n    procedure Draw;\n"
+         "    procedure Shade;\n  end;\n",
+         {"Main|TOnlyChild|Class does not implement interface IExplicit, from which IChild is descending"}},
+        {"an ancestor class the analysis did not find",
+         "  TPersistentButton = class(TComponent, IExplicit, IImplicit)\n  public\n    procedure Draw;\n  end;\n"
+         "  TDerivedButton = class(TPersistentButton, IChild)\n  public\n    procedure Shade;\n  end;\n",
+         {}},
+        {"an interface whose parent the analysis did not find",
+         std::string("  TStranger = class(TObject, IStranger)\n  public\n") + Counting +
+             "    procedure Draw;\n  end;\n",
+         {}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TAnalysedProject P;
+        P.AddLibraryPath(std::string(QUILLET_SOURCE_DIR) + "/QuilletSystem");
+        P.Write("Main.pas", UnitText("Main", Interfaces + C.Classes, ""));
+        P.Analyze("Main.pas");
+        EXPECT_EQ(P.Lint("does not implement"), C.Rows) << P.Messages();
+    }
 }
 
 TEST_F(AnalysedClasses, SameRoutineImplementingTwoInterfaces)

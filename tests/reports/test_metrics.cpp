@@ -18,12 +18,15 @@ protected:
     }
     static void Lines(TqlUnit* U, int Code, int Empty, int Slash, int Ansi, int Bor)
     {
-        TqlCodeStatistics& S = U->GetCodeStatistics();
+        // A unit of its own file alone: it is the first to count it.
+        TqlCodeStatistics S;
         for (int I = 0; I < Code; ++I) S.IncCodeLines();
         for (int I = 0; I < Empty; ++I) S.IncEmptyLines();
         for (int I = 0; I < Slash; ++I) S.IncSlashCommentLines();
         for (int I = 0; I < Ansi; ++I) S.IncAnsiCommentLines();
         for (int I = 0; I < Bor; ++I) S.IncBorCommentLines();
+        U->GetCodeStatistics().Add(S);
+        U->GetFirstCountedStatistics().Add(S);
     }
     std::string Value(const Strings& Rows, const std::string& Metric)
     {
