@@ -104,7 +104,7 @@ TqlSymbol* TAnalyzeParser::ResolveIdentifier(TqlSymbol* Context)
         if (Found)
             RecordNameUse(Found, Name, Info);
         else
-            NoteUnresolved(Name);
+            NoteUnresolved(Name, true);
     } else if (Context) {
         // A member of what stands before the selector, never a name of the
         // scopes around: where those members are not known, or do not hold
@@ -114,7 +114,7 @@ TqlSymbol* TAnalyzeParser::ResolveIdentifier(TqlSymbol* Context)
         if (Found)
             RecordNameUse(Found, Name, Info);
         else
-            NoteUnresolved(Name);
+            NoteUnresolved(Name, true);
     }
     const bool InScope = !InAncestors && !Context;
     if (!Found && InScope) {
@@ -182,11 +182,11 @@ TqlSymbol* TAnalyzeParser::ResolveIdentifier(TqlSymbol* Context)
                 }
             } else {
                 Result = nullptr;
-                NoteUnresolved(Member);
+                NoteUnresolved(Member, true);
             }
         } else {
             Result = nullptr;
-            NoteUnresolved(Member);
+            NoteUnresolved(Member, true);
         }
         if (IsDot) {
             NextToken();

@@ -187,18 +187,18 @@ void TClassParser::ResolveClause(const TResolutionClause& Clause)
         RecordUse(Interface, Clause.Interface, Clause.InterfaceAt);
     } else {
         NoteUnresolved(Clause.Interface);
-        NoteUnresolved(Clause.Method);
+        NoteUnresolved(Clause.Method, true);
     }
     TqlOverloads Methods;
     if (Interface)
         Methods = CandidatesOf(qlAsRoutine(
             Interface->FindSymbol(CurrentUnit(), nullptr, Clause.Method, false, Clause.MethodAt)));
     if (Interface && Methods.empty())
-        NoteUnresolved(Clause.Method);
+        NoteUnresolved(Clause.Method, true);
     TqlOverloads Implementers = CandidatesOf(qlAsRoutine(
         Class->FindSymbol(CurrentUnit(), Class, Clause.Implementer, false, Clause.ImplementerAt)));
     if (Implementers.empty())
-        NoteUnresolved(Clause.Implementer);
+        NoteUnresolved(Clause.Implementer, true);
     // Of overloads, the pair whose parameters are the same.
     const std::vector<TqlRoutine*>* Method = Methods.size() == 1 ? &Methods.front() : nullptr;
     const std::vector<TqlRoutine*>* Implementer =

@@ -1547,10 +1547,10 @@ void TUnitParser::MultiplicativeOperator()
     TlxSimplePasPar::MultiplicativeOperator();
 }
 
-void TUnitParser::NoteUnresolved(const std::string& Name)
+void TUnitParser::NoteUnresolved(const std::string& Name, bool MemberOnly)
 {
     if (FCurrentUnit)
-        FCurrentUnit->AddUnresolvedName(Name);
+        FCurrentUnit->AddUnresolvedName(Name, MemberOnly);
     FLastUnresolved = Name;
 }
 

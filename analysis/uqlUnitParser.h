@@ -194,7 +194,7 @@ protected:
     void RecordNameUse(TqlSymbol* Found, const std::string& WrittenName, const TqlUsedByInfo& Info);
     // Records a name that an identifier here was not (or not surely)
     // resolved to: a declaration of that name may have unseen uses.
-    void NoteUnresolved(const std::string& Name);
+    void NoteUnresolved(const std::string& Name, bool MemberOnly = false);
     // A use of an overloaded name whose call's arguments are still to be
     // read: recorded once they have been.
     struct TCallDecision {

@@ -810,12 +810,14 @@ void TqlUnit::SymbolAdded(TqlSymbol* Symbol)
         FNameIndex->SymbolAdded(this, Symbol);
 }
 
-void TqlUnit::AddUnresolvedName(const std::string& Name)
+void TqlUnit::AddUnresolvedName(const std::string& Name, bool MemberOnly)
 {
     std::string Upper = Name;
     for (char& C : Upper)
         if (C >= 'a' && C <= 'z')
             C = static_cast<char>(C - 'a' + 'A');
+    if (!MemberOnly)
+        FBareUnresolvedNames.insert(Upper);
     FUnresolvedNames.insert(std::move(Upper));
 }
 

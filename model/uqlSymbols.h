@@ -530,9 +530,13 @@ public:
     bool AnalysedToEnd = false;
 
     // Names (of identifiers, members, form values) that the analysis of
-    // this unit left unresolved, kept upper-cased.
-    void AddUnresolvedName(const std::string& Name);
+    // this unit left unresolved, kept upper-cased. A name read only as a
+    // member (after a selector, after inherited, in a resolution clause) can
+    // stand for no declaration of a unit or a routine: those are kept apart,
+    // the others are also among the bare names.
+    void AddUnresolvedName(const std::string& Name, bool MemberOnly = false);
     const std::unordered_set<std::string>& GetUnresolvedNames() const { return FUnresolvedNames; }
+    const std::unordered_set<std::string>& GetBareUnresolvedNames() const { return FBareUnresolvedNames; }
 
     // The project-wide index of which units declare a name (not owned; nil
     // for a unit outside a project). The unit joins it when it is set; each
@@ -563,6 +567,7 @@ private:
     TqlCodeStatistics FCodeStatistics;
     TqlCodeStatistics FFirstCountedStatistics;
     std::unordered_set<std::string> FUnresolvedNames;
+    std::unordered_set<std::string> FBareUnresolvedNames;
 };
 
 // The unit is the shipped QuilletSystem, which stands for the run-time

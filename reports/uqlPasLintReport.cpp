@@ -181,12 +181,15 @@ void TRPTpasLint::CheckName(TqlUnit* Unit, const Ref<IqlSetting>& Setting, TqlSy
 void TRPTpasLint::CollectUnresolved()
 {
     FUnresolvedNames.clear();
+    FBareUnresolvedNames.clear();
     FUsedByUnfinished.clear();
     TqlUnitList* Units = Project().GetUnits();
     for (int I = 0; I < Units->GetCount(); ++I) {
         TqlUnit* Unit = Units->GetUnits(I);
         const auto& Names = Unit->GetUnresolvedNames();
         FUnresolvedNames.insert(Names.begin(), Names.end());
+        const auto& Bare = Unit->GetBareUnresolvedNames();
+        FBareUnresolvedNames.insert(Bare.begin(), Bare.end());
         if (Unit->AnalysedToEnd)
             continue;
         TqlUsedUnitList* Used = Unit->GetUsedUnits();
@@ -208,9 +211,9 @@ bool TRPTpasLint::HasNoUse(TqlSymbol* Symbol)
     return true;
 }
 
-bool TRPTpasLint::MayBeUnused(TqlUnit* Unit, TqlSymbol* Symbol, bool VisibleOutside) const
+bool TRPTpasLint::MayBeUnused(TqlUnit* Unit, TqlSymbol* Symbol, bool VisibleOutside, bool Member) const
 {
-    if (!Unit->AnalysedToEnd || FUnresolvedNames.count(Upper(Symbol->GetName())))
+    if (!Unit->AnalysedToEnd || (Member ? FUnresolvedNames : FBareUnresolvedNames).count(Upper(Symbol->GetName())))
         return false;
     return !(VisibleOutside && FUsedByUnfinished.count(Unit));
 }
@@ -243,6 +246,7 @@ void TRPTpasLint::Execute()
         {
             R.FGUIDs.clear();
             R.FUnresolvedNames.clear();
+            R.FBareUnresolvedNames.clear();
             R.FUsedByUnfinished.clear();
             R.FRunTimeLibrary = nullptr;
             R.FRootInterface = nullptr;
@@ -551,7 +555,7 @@ bool TRPTpasLint::HasDescendantDeclaring(TqlClass* K, TqlRoutine* R)
 void TRPTpasLint::CheckUnusedClassMembers(TqlUnit* Unit, TqlClass* K)
 {
     auto Unused = [&](TqlSymbol* S) {
-        return HasNoUse(S) && MayBeUnused(Unit, S, MemberVisibleOutsideUnit(K, S));
+        return HasNoUse(S) && MayBeUnused(Unit, S, MemberVisibleOutsideUnit(K, S), true);
     };
     TqlVariablesList* Fields = K->GetFieldList();
     for (int I = 0; I < Fields->GetCount(); ++I) {
@@ -584,7 +588,7 @@ void TRPTpasLint::CheckRecords(TqlUnit* Unit)
         TqlVariablesList* Fields = Q->GetFieldList();
         for (int J = 0; J < Fields->GetCount(); ++J) {
             TqlVariable* F = Fields->GetVariables(J);
-            if (HasNoUse(F) && MayBeUnused(Unit, F, VisibleOutsideUnit(Q)))
+            if (HasNoUse(F) && MayBeUnused(Unit, F, VisibleOutsideUnit(Q), true))
                 Finding(Unit, FUnusedRecordFields, F, Q->GetName(),
                         Format("Unused field: %s", F->GetName()));
         }
@@ -643,7 +647,7 @@ void TRPTpasLint::CheckUnusedParameters(TqlUnit* Unit, TqlSymbol* Owner, TqlRout
     TqlParameterList* Parameters = R->GetParameters();
     for (int I = 0; I < Parameters->GetCount(); ++I) {
         TqlParameter* P = Parameters->GetParameters(I);
-        if (HasNoUse(P) && MayBeUnused(Unit, P, false))
+        if (HasNoUse(P) && MayBeUnused(Unit, P, false, false))
             Finding(Unit, FUnusedParameters, P, OwnerRule(Owner, R),
                     Format("Unused parameter: %s", P->GetName()));
     }
@@ -654,7 +658,7 @@ void TRPTpasLint::CheckUnusedSymbols(TqlUnit* Unit, TqlSymbol* Owner, TqlVarCont
     const bool IsUnit = Container == Unit;
     const std::string Location = IsUnit ? Unit->GetName() : OwnerRule(Owner, Container);
     auto Unused = [&](TqlSymbol* S) {
-        return HasNoUse(S) && MayBeUnused(Unit, S, IsUnit && VisibleOutsideUnit(S));
+        return HasNoUse(S) && MayBeUnused(Unit, S, IsUnit && VisibleOutsideUnit(S), false);
     };
     TqlVariablesList* Variables = Container->GetVariables();
     for (int I = 0; I < Variables->GetCount(); ++I) {

@@ -64,8 +64,10 @@ private:
     // "unused": Unit was analysed to its end, no identifier left unresolved
     // anywhere in the project bears the symbol's name (compared without
     // case), and, for a symbol other units can see, every unit that uses
-    // Unit was analysed to its end.
-    bool MayBeUnused(TqlUnit* Unit, TqlSymbol* Symbol, bool VisibleOutside) const;
+    // Unit was analysed to its end. A Member (of a class, object, interface
+    // or record) may be any name left unresolved; another declaration only
+    // one that was not read as a member of something.
+    bool MayBeUnused(TqlUnit* Unit, TqlSymbol* Symbol, bool VisibleOutside, bool Member) const;
     // Nothing uses Symbol: its used-by list holds no use but the name
     // written where the symbol is declared or where its declaration is
     // completed (an implementation heading repeating a routine's name or its
@@ -126,8 +128,10 @@ private:
     };
     // GUID (upper case) -> its first owners.
     std::map<std::string, TGUIDOwners> FGUIDs;
-    // The names left unresolved in any unit (upper-cased).
+    // The names left unresolved in any unit (upper-cased), and of them
+    // those read elsewhere than only as a member.
     std::unordered_set<std::string> FUnresolvedNames;
+    std::unordered_set<std::string> FBareUnresolvedNames;
     // Units used by a unit that was not analysed to its end.
     std::unordered_set<TqlUnit*> FUsedByUnfinished;
     // The unit that stands for the run-time library, if analysed: no row

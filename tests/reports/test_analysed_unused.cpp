@@ -108,8 +108,10 @@ TEST(AnalysedUnused, WhatNamesLeftUnresolvedSilence)
     const TCase Cases[] = {
         {"missing unit only", "", "", {}},
         {"unresolved call", "", "  idlework;\n", {"Helper|TWidget|Unused routine: IdleWork"}},
-        {"member of an unknown type", "  gX: TUnknown;\n", "  gX.Hidden := 1;\n",
-         {"Helper|Helper|Unused routine: Hidden"}},
+        // A name read only as a member may be one of a class's, never a
+        // routine of a unit.
+        {"member of an unknown type", "  gX: TUnknown;\n", "  gX.IdleWork := 1;\n  gX.Hidden := 1;\n",
+         {"Helper|TWidget|Unused routine: IdleWork"}},
         {"with over an unknown type", "  Idle: Integer;\n  gX: TUnknown;\n",
          "  with gX do\n    Idle := 1;\n", {"Helper|TPair|Unused field: Idle"}},
     };
@@ -162,7 +164,9 @@ TEST(AnalysedUnused, OverridesInterfaceRoutinesAndMessageHandlersAreNotUnused)
 }
 
 // A method reached only through a method resolution clause is used there;
-// one that no clause names and nothing calls is still reported.
+// one that no clause names and nothing calls is still reported. A clause
+// naming a method its interface lacks leaves that name unresolved as a
+// member: the unit's unused routine of that name keeps its row.
 TEST(AnalysedUnused, MethodNamedByAResolutionClauseIsUsed)
 {
     TAnalysedProject P;
@@ -173,9 +177,13 @@ TEST(AnalysedUnused, MethodNamedByAResolutionClauseIsUsed)
                      "    procedure Reset;\n  end;\n"
                      "  TTally = class(TInterfacedObject, ICounter)\n  public\n"
                      "    procedure ICounter.Reset = ResetCounter;\n"
-                     "    procedure ResetCounter;\n    procedure Forgotten;\n  end;\n",
+                     "    procedure ICounter.Clear = ResetCounter;\n"
+                     "    procedure ResetCounter;\n    procedure Forgotten;\n  end;\n\n"
+                     "procedure Clear;\n",
                      "procedure TTally.ResetCounter;\nbegin\nend;\n\n"
-                     "procedure TTally.Forgotten;\nbegin\nend;\n"));
+                     "procedure TTally.Forgotten;\nbegin\nend;\n\n"
+                     "procedure Clear;\nbegin\nend;\n"));
     P.Analyze("Main.pas");
-    EXPECT_EQ(P.Lint("Unused routine"), Strings{"Main|TTally|Unused routine: Forgotten"});
+    EXPECT_EQ(P.Lint("Unused routine"),
+              (Strings{"Main|TTally|Unused routine: Forgotten", "Main|Main|Unused routine: Clear"}));
 }
