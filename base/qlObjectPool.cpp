@@ -202,6 +202,22 @@ void ReleaseLeft(TShared& S, TChunk* C, TFree* F)
     }
 }
 
+// Takes the objects of P's chunks off the lists and gives them back there.
+void SendHome(TPool& P, TFree* (&Lists)[Sizes])
+{
+    for (TFree*& First : Lists)
+        for (TFree** Link = &First; *Link;) {
+            TFree* F = *Link;
+            TChunk* C = ChunkOf(F);
+            if (C->Owner.load(std::memory_order_relaxed) == &P) {
+                *Link = F->Next;
+                ReleaseHome(P, C, F);
+            } else {
+                Link = &F->Next;
+            }
+        }
+}
+
 // Under the lock: P takes the chunks that ended threads left, and the
 // pending objects of its own chunks. True when it took a chunk.
 bool Adopt(TPool& P, TShared& S)
@@ -212,34 +228,8 @@ bool Adopt(TPool& P, TShared& S)
         C->Owner.store(&P, std::memory_order_relaxed);
         Settle(P, C);
     }
-    for (TFree*& First : S.Pending)
-        for (TFree** Link = &First; *Link;) {
-            TFree* F = *Link;
-            TChunk* C = ChunkOf(F);
-            if (C->Owner.load(std::memory_order_relaxed) == &P) {
-                *Link = F->Next;
-                ReleaseHome(P, C, F);
-            } else {
-                Link = &F->Next;
-            }
-        }
+    SendHome(P, S.Pending);
     return Any;
-}
-
-// Sends home the objects on P's foreign lists whose chunks P holds now.
-void FlushForeign(TPool& P)
-{
-    for (TFree*& First : P.Foreign)
-        for (TFree** Link = &First; *Link;) {
-            TFree* F = *Link;
-            TChunk* C = ChunkOf(F);
-            if (C->Owner.load(std::memory_order_relaxed) == &P) {
-                *Link = F->Next;
-                ReleaseHome(P, C, F);
-            } else {
-                Link = &F->Next;
-            }
-        }
 }
 
 // Under the lock: a chunk no thread holds, a spare one first.
@@ -341,8 +331,9 @@ TChunk* Acquire(TPool& P, std::size_t Index)
     Know(P);
     TShared& S = Shared();
     std::lock_guard<std::mutex> Guard(S.Lock);
+    // The objects freed here while their chunks were left may be home now.
     if (Adopt(P, S))
-        FlushForeign(P);
+        SendHome(P, P.Foreign);
     TChunk* C = P.Roomy[Index];
     if (C) {
         Unlink(P.Roomy[Index], C);
@@ -447,7 +438,7 @@ void qlPoolGiveBack() noexcept
     {
         std::lock_guard<std::mutex> Guard(S.Lock);
         Adopt(P, S);
-        FlushForeign(P);
+        SendHome(P, P.Foreign);
         for (TChunk*& C : P.Carved)
             if (C && C->Live == 0) {
                 S.Spare.emplace_back(C, true);

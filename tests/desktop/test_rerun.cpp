@@ -14,19 +14,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <filesystem>
 #include <functional>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string CopySample(const TTestFolder& Folder)
-{
-    const fs::path To = fs::path(Folder.Path()) / "Inventory";
-    fs::copy(fs::path(QUILLET_SOURCE_DIR) / "samples/Inventory", To, fs::copy_options::recursive);
-    return Folder.Write("inventory.xml", "[general]\r\nfiletoanalyze=" + (To / "Inventory.dpr").string() + "\r\n");
-}
 
 TqlProject* Project()
 {
