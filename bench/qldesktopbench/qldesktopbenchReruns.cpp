@@ -3,17 +3,18 @@
 // about N (400000) lines ("qlbench gen project"), then File > New.
 //
 // One line per run:
-//   run=I run_ms=X start_gap_ms=X end_gap_ms=X gap_max_ms=X rss_kb=N
+//   run=I run_ms=X cpu_ms=X start_gap_ms=X end_gap_ms=X gap_max_ms=X rss_kb=N
 //   anon_kb=N heap_kb=N pool_kb=N units=N messages=N
-// start_gap_ms is the time from the click on Run to the first event the
+// cpu_ms is the processor time the process spent in the run (less swayed by
+// other work on the machine than run_ms); start_gap_ms is the time from the click on Run to the first event the
 // window processed (what freeing the old model holds it up); end_gap_ms the
 // time from the last event processed to the end of the run (the views
 // filled); gap_max_ms the longest stretch without a processed event in the
 // run. rss_kb and anon_kb are the process's resident and anonymous resident
 // memory once the run is over and the window idle, heap_kb what the C heap
 // has handed out and not got back, pool_kb the object pool's chunks the
-// process holds. Then last_vs_first=X (the last run's time over the
-// first's), and for New:
+// process holds. Then last_vs_first=X and cpu_last_vs_first=X (the last
+// run's time over the first's), and for New:
 //   new_ms=X new_freed_ms=X new_gap_max_ms=X rss_after_new_kb=N
 //   anon_after_new_kb=N heap_after_new_kb=N pool_after_new_kb=N
 // new_ms is the command itself, new_freed_ms until the old model has been
@@ -33,6 +34,7 @@
 #include <QTimer>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +64,15 @@ long StatusKb(const char* Name)
         if (Line.compare(0, Length, Name) == 0 && Line.size() > Length && Line[Length] == ':')
             return std::atol(Line.c_str() + Length + 1);
     return -1;
+}
+
+// The processor time of the process so far.
+double CpuMs()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    const auto Of = [](const timeval& T) { return double(T.tv_sec) * 1000.0 + double(T.tv_usec) / 1000.0; };
+    return Of(Usage.ru_utime) + Of(Usage.ru_stime);
 }
 
 long HeapKb()
@@ -191,22 +202,24 @@ int RunRerunBench(int Argc, char** Argv)
     std::printf("\n");
 
     TGapProbe Probe;
-    std::vector<double> Times;
+    std::vector<double> Times, Cpu;
     for (int R = 1; R <= Runs; ++R) {
         Probe.Start();
+        const double CpuStart = CpuMs();
         const Clock::time_point T = Clock::now();
         Form->actRun->trigger();
         Times.push_back(Ms(Clock::now() - T));
+        Cpu.push_back(CpuMs() - CpuStart);
         Probe.Stop();
         Settle(Form);
-        std::printf("run=%d run_ms=%.1f start_gap_ms=%.1f end_gap_ms=%.1f gap_max_ms=%.1f", R, Times.back(),
-                    Probe.FirstMs(), Probe.LastMs(), Probe.MaxMs());
+        std::printf("run=%d run_ms=%.1f cpu_ms=%.1f start_gap_ms=%.1f end_gap_ms=%.1f gap_max_ms=%.1f", R,
+                    Times.back(), Cpu.back(), Probe.FirstMs(), Probe.LastMs(), Probe.MaxMs());
         PrintMemory("");
         std::printf(" units=%d messages=%d\n", gqlProject->GetUnits()->GetCount(),
                     gqlProject->GetMessages()->GetCount());
         std::fflush(stdout);
     }
-    std::printf("last_vs_first=%.3f\n", Times.back() / Times.front());
+    std::printf("last_vs_first=%.3f cpu_last_vs_first=%.3f\n", Times.back() / Times.front(), Cpu.back() / Cpu.front());
 
     // File > New; the answer to "save changes?" is No.
     Form->MarkModified();
