@@ -9,11 +9,6 @@
 
 namespace {
 
-TqlProject* Project()
-{
-    return dynamic_cast<TqlProject*>(gqlProject.get());
-}
-
 // An item freed with its children in one go: a few, none with children.
 bool FewLeaves(const QTreeWidgetItem* Item)
 {
@@ -49,10 +44,15 @@ void TqlModelDisposal::TakeItems(QTreeWidget* Tree)
 
 void TqlModelDisposal::RetireModel()
 {
-    if (TqlProject* P = Project())
-        P->RetireModel();
-    else if (gqlProject)
-        gqlProject->Clear();
+    TqlProject* P = dynamic_cast<TqlProject*>(gqlProject.get());
+    if (!P) {
+        if (gqlProject)
+            gqlProject->Clear();
+        return;
+    }
+    P->RetireModel();
+    if (P->RetiredUnitCount() > 0)
+        FProject = Ref<TqlProject>(P);
 }
 
 bool TqlModelDisposal::FreeSlice()
@@ -71,17 +71,13 @@ bool TqlModelDisposal::FreeSlice()
         if (std::chrono::steady_clock::now() >= Until)
             return false;
     }
-    TqlProject* P = Project();
-    return !P || P->RetiredUnitCount() == 0 || P->FreeRetired(Until);
+    if (FProject && !FProject->FreeRetired(Until))
+        return false;
+    FProject = nullptr;
+    return true;
 }
 
-bool TqlModelDisposal::Busy() const
-{
-    if (!FItems.empty())
-        return true;
-    const TqlProject* P = Project();
-    return P && P->RetiredUnitCount() > 0;
-}
+bool TqlModelDisposal::Busy() const { return !FItems.empty() || FProject; }
 
 void TqlModelDisposal::FreeWhenIdle()
 {

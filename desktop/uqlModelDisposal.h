@@ -4,12 +4,15 @@
 // stops for as long as freeing a large model takes.
 #pragma once
 
+#include "base/qlInterface.h"
+
 #include <QObject>
 
 #include <chrono>
 #include <vector>
 
 class QTimer;
+class TqlProject;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -25,7 +28,8 @@ public:
     // of its units.
     void TakeItems(QTreeWidget* Tree);
     // Empties gqlProject's model; its units wait to be freed (a project that
-    // cannot keep them frees them at once).
+    // cannot keep them frees them at once). They are that project's even
+    // while another one stands in for it (the last check of a refactoring).
     void RetireModel();
     // Frees for about one slice (at least one item or unit); true when
     // nothing is left.
@@ -44,6 +48,8 @@ public:
 private:
     void IdleSlice();
     std::vector<QTreeWidgetItem*> FItems;
+    // The project whose retired units wait; nil when none does.
+    Ref<TqlProject> FProject;
     QTimer* FTimer;
     std::chrono::nanoseconds FSlice = std::chrono::milliseconds(20);
 };

@@ -163,6 +163,25 @@ private slots:
 #endif
     }
 
+    void TheOldUnitsAreFreedWhileAnotherProjectStandsIn()
+    {
+        TTestFolder Folder;
+        TScriptedPrompts Prompts;
+        TForm F(Folder, {QString::fromStdString(CopySample(Folder))});
+        F->actRun->trigger();
+        F->Disposal()->SetSlice(std::chrono::nanoseconds(0));
+        F->NewDocument("");
+        Ref<TqlProject> Main(Project());
+        QVERIFY(Main->RetiredUnitCount() > 0);
+        // As during a refactoring's last check, whose trial project is
+        // gqlProject while it analyses.
+        Ref<IqlProject> Window = gqlProject;
+        gqlProject = Main->CreateTrialProject();
+        QTRY_VERIFY(!F->FreeingOldModel());
+        QCOMPARE(Main->RetiredUnitCount(), 0);
+        gqlProject = Window;
+    }
+
     void RunRightAfterOpenFreesTheOldModelFirst()
     {
         TTestFolder Folder;
