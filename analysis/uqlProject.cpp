@@ -3,6 +3,7 @@
 
 #include "analysis/uqlMessageList.h"
 #include "base/qlFileLimits.h"
+#include "base/qlObjectPool.h"
 #include "reports/uqlReports.h"
 #include "settings/uqlCodingConventions.h"
 #include "settings/uqlFileSettings.h"
@@ -207,6 +208,8 @@ void TqlProject::ClearModel(bool Retire)
         FRetired.insert(FRetired.end(), Units.begin(), Units.end());
     }
     FUnits->Clear();
+    // The chunks of what was freed serve the next model from their start.
+    qlPoolTidy();
     FMessages->Clear();
     FReports->ClearAll();
     FClasses->Clear();
@@ -231,6 +234,7 @@ bool TqlProject::FreeRetired(std::chrono::steady_clock::time_point Until)
         return false;
     FRetired.clear();
     FRetiredFreed = 0;
+    qlPoolTidy();
     return true;
 }
 

@@ -113,14 +113,39 @@ void Reset(TChunk* C, std::size_t Index)
     C->Size = static_cast<std::uint16_t>(Index);
 }
 
+// The objects freed last that a size keeps at hand for its next ones, as
+// they are likely still in the cache: at most this many, so that a model
+// freed whole leaves its chunks empty.
+constexpr std::uint32_t RecentMost = 128;
+
+// What a thread makes and frees objects of one size from. The state of the
+// chunk carved from is kept here while it is carved, not in its head, so
+// that the common case touches only the thread's own few lines.
+struct TCarving {
+    // Objects freed last, of any chunk (counted in use by their chunks).
+    TFree* Recent = nullptr;
+    std::uint32_t RecentCount = 0;
+    // The part of the carved chunk never carved yet (both nil while none
+    // is), and its freed objects.
+    std::byte* Next = nullptr;
+    std::byte* Limit = nullptr;
+    TFree* Free = nullptr;
+    // Objects freed here, beyond the recent ones, whose chunk another pool
+    // held: they serve this thread's next objects of the size.
+    TFree* Foreign = nullptr;
+};
+
+// The chunk carved from (none that exists while none is).
+TChunk* CarvedChunk(const TCarving& K)
+{
+    return reinterpret_cast<TChunk*>((reinterpret_cast<std::uintptr_t>(K.Limit) - 1) & ~(ChunkBytes - 1));
+}
+
 struct TPool {
-    TChunk* Carved[Sizes] = {};
+    TCarving Carving[Sizes] = {};
     TChunk* Roomy[Sizes] = {};
     TChunk* Full = nullptr;
     TChunk* Empty = nullptr;
-    // Objects freed here whose chunk another pool held: they serve this
-    // thread's next objects of their size.
-    TFree* Foreign[Sizes] = {};
     // The thread hands its chunks on when it ends.
     bool Known = false;
     bool Ended = false;
@@ -174,21 +199,47 @@ void Settle(TPool& P, TChunk* C)
 // F goes back to C, a chunk of P.
 void ReleaseHome(TPool& P, TChunk* C, TFree* F)
 {
+    if (C->Place == TPlace::Carved) {
+        TCarving& K = P.Carving[C->Size];
+        F->Next = K.Free;
+        K.Free = F;
+        return;
+    }
     F->Next = C->Free;
     C->Free = F;
     --C->Live;
-    if (C->Place == TPlace::Carved) {
-        // Carved again from its start.
-        if (C->Live == 0) {
-            C->Free = nullptr;
-            C->Next = StartOf(C);
-        }
-        return;
-    }
     if (C->Live == 0 || C->Place == TPlace::Full) {
         Unlink(C->Place == TPlace::Full ? P.Full : P.Roomy[C->Size], C);
         Settle(P, C);
     }
+}
+
+// The chunk carved for size Index becomes a chunk like the others; its state
+// goes back to its head.
+void Park(TPool& P, std::size_t Index)
+{
+    TCarving& K = P.Carving[Index];
+    if (!K.Limit)
+        return;
+    TChunk* C = CarvedChunk(K);
+    std::size_t Freed = 0;
+    for (TFree* F = K.Free; F; F = F->Next)
+        ++Freed;
+    C->Next = K.Next;
+    C->Free = K.Free;
+    C->Live = static_cast<std::uint32_t>(static_cast<std::size_t>(K.Next - StartOf(C)) / BytesOf(Index) - Freed);
+    K.Next = K.Limit = nullptr;
+    K.Free = nullptr;
+    Settle(P, C);
+}
+
+void Carve(TPool& P, std::size_t Index, TChunk* C)
+{
+    TCarving& K = P.Carving[Index];
+    C->Place = TPlace::Carved;
+    K.Next = C->Next;
+    K.Limit = EndOf(C);
+    K.Free = C->Free;
 }
 
 // Under the lock: F goes back to C, a Left chunk.
@@ -202,20 +253,44 @@ void ReleaseLeft(TShared& S, TChunk* C, TFree* F)
     }
 }
 
-// Takes the objects of P's chunks off the lists and gives them back there.
-void SendHome(TPool& P, TFree* (&Lists)[Sizes])
+// Takes the objects of P's chunks off a list and gives them back there.
+void SendHome(TPool& P, TFree*& First)
 {
-    for (TFree*& First : Lists)
-        for (TFree** Link = &First; *Link;) {
-            TFree* F = *Link;
+    for (TFree** Link = &First; *Link;) {
+        TFree* F = *Link;
+        TChunk* C = ChunkOf(F);
+        if (C->Owner.load(std::memory_order_relaxed) == &P) {
+            *Link = F->Next;
+            ReleaseHome(P, C, F);
+        } else {
+            Link = &F->Next;
+        }
+    }
+}
+
+void SendForeignHome(TPool& P)
+{
+    for (TCarving& K : P.Carving)
+        SendHome(P, K.Foreign);
+}
+
+// The recent objects go back to their chunks (another pool's to the
+// foreign ones).
+void FlushRecent(TPool& P)
+{
+    for (TCarving& K : P.Carving) {
+        while (TFree* F = K.Recent) {
+            K.Recent = F->Next;
             TChunk* C = ChunkOf(F);
             if (C->Owner.load(std::memory_order_relaxed) == &P) {
-                *Link = F->Next;
                 ReleaseHome(P, C, F);
             } else {
-                Link = &F->Next;
+                F->Next = K.Foreign;
+                K.Foreign = F;
             }
         }
+        K.RecentCount = 0;
+    }
 }
 
 // Under the lock: P takes the chunks that ended threads left, and the
@@ -228,7 +303,8 @@ bool Adopt(TPool& P, TShared& S)
         C->Owner.store(&P, std::memory_order_relaxed);
         Settle(P, C);
     }
-    SendHome(P, S.Pending);
+    for (TFree*& First : S.Pending)
+        SendHome(P, First);
     return Any;
 }
 
@@ -277,9 +353,10 @@ void Abandon(TPool& P) noexcept
         C->Place = TPlace::Left;
         Push(S.Left, C);
     };
+    FlushRecent(P);
+    for (std::size_t i = 0; i < Sizes; ++i)
+        Park(P, i);
     for (std::size_t i = 0; i < Sizes; ++i) {
-        if (TChunk* C = std::exchange(P.Carved[i], nullptr))
-            Leave(C);
         while (TChunk* C = P.Roomy[i]) {
             Unlink(P.Roomy[i], C);
             Leave(C);
@@ -294,8 +371,8 @@ void Abandon(TPool& P) noexcept
         S.Spare.emplace_back(C, true);
     }
     for (std::size_t i = 0; i < Sizes; ++i)
-        while (TFree* F = P.Foreign[i]) {
-            P.Foreign[i] = F->Next;
+        while (TFree* F = P.Carving[i].Foreign) {
+            P.Carving[i].Foreign = F->Next;
             TChunk* C = ChunkOf(F);
             if (C->Owner.load(std::memory_order_relaxed) == nullptr) {
                 ReleaseLeft(S, C, F);
@@ -333,7 +410,7 @@ TChunk* Acquire(TPool& P, std::size_t Index)
     std::lock_guard<std::mutex> Guard(S.Lock);
     // The objects freed here while their chunks were left may be home now.
     if (Adopt(P, S))
-        SendHome(P, P.Foreign);
+        SendForeignHome(P);
     TChunk* C = P.Roomy[Index];
     if (C) {
         Unlink(P.Roomy[Index], C);
@@ -350,12 +427,14 @@ TChunk* Acquire(TPool& P, std::size_t Index)
     return C;
 }
 
-void* AllocateSlow(TPool& P, std::size_t Index)
+__attribute__((noinline)) void* AllocateSlow(TPool& P, std::size_t Index)
 {
-    if (TChunk* Done = std::exchange(P.Carved[Index], nullptr)) {
-        Done->Place = TPlace::Full;
-        Push(P.Full, Done);
+    TCarving& K = P.Carving[Index];
+    if (TFree* F = K.Foreign) {
+        K.Foreign = F->Next;
+        return F;
     }
+    Park(P, Index);
     TChunk* C = P.Roomy[Index];
     if (C) {
         Unlink(P.Roomy[Index], C);
@@ -365,16 +444,30 @@ void* AllocateSlow(TPool& P, std::size_t Index)
     } else {
         C = Acquire(P, Index);
     }
-    C->Place = TPlace::Carved;
-    P.Carved[Index] = C;
-    ++C->Live;
-    if (TFree* F = C->Free) {
-        C->Free = F->Next;
+    Carve(P, Index, C);
+    if (TFree* F = K.Free) {
+        K.Free = F->Next;
         return F;
     }
-    std::byte* Object = C->Next;
-    C->Next += BytesOf(Index);
+    std::byte* Object = K.Next;
+    K.Next += BytesOf(Index);
     return Object;
+}
+
+// F, freed when its size keeps enough recent objects, goes back to its
+// chunk.
+__attribute__((noinline)) void ReleaseOlder(TPool& P, TCarving& K, TFree* F)
+{
+    TChunk* C = ChunkOf(F);
+    if (C == CarvedChunk(K)) {
+        F->Next = K.Free;
+        K.Free = F;
+    } else if (C->Owner.load(std::memory_order_relaxed) == &P) {
+        ReleaseHome(P, C, F);
+    } else {
+        F->Next = K.Foreign;
+        K.Foreign = F;
+    }
 }
 
 } // namespace
@@ -385,26 +478,23 @@ void* qlPoolAllocate(std::size_t Size)
         return ::operator new(Size);
     if (Size == 0)
         Size = 1;
-    TPool& P = Pool;
     const std::size_t i = SizeIndex(Size);
-    if (TFree* F = P.Foreign[i]) {
-        P.Foreign[i] = F->Next;
+    TCarving& K = Pool.Carving[i];
+    if (TFree* F = K.Recent) {
+        K.Recent = F->Next;
+        --K.RecentCount;
         return F;
     }
-    if (TChunk* C = P.Carved[i]) {
-        if (TFree* F = C->Free) {
-            C->Free = F->Next;
-            ++C->Live;
-            return F;
-        }
-        if (static_cast<std::size_t>(EndOf(C) - C->Next) >= BytesOf(i)) {
-            std::byte* Object = C->Next;
-            C->Next += BytesOf(i);
-            ++C->Live;
-            return Object;
-        }
+    if (TFree* F = K.Free) {
+        K.Free = F->Next;
+        return F;
     }
-    return AllocateSlow(P, i);
+    if (static_cast<std::size_t>(K.Limit - K.Next) >= BytesOf(i)) {
+        std::byte* Object = K.Next;
+        K.Next += BytesOf(i);
+        return Object;
+    }
+    return AllocateSlow(Pool, i);
 }
 
 void qlPoolRelease(void* Object, std::size_t Size) noexcept
@@ -417,17 +507,22 @@ void qlPoolRelease(void* Object, std::size_t Size) noexcept
     }
     if (Size == 0)
         Size = 1;
-    TPool& P = Pool;
-    TChunk* C = ChunkOf(Object);
+    const std::size_t i = SizeIndex(Size);
+    TCarving& K = Pool.Carving[i];
     auto* F = static_cast<TFree*>(Object);
-    if (C->Owner.load(std::memory_order_relaxed) == &P) {
-        ReleaseHome(P, C, F);
+    if (K.RecentCount < RecentMost) {
+        F->Next = K.Recent;
+        K.Recent = F;
+        ++K.RecentCount;
+        Know(Pool);
         return;
     }
-    const std::size_t i = SizeIndex(Size);
-    F->Next = P.Foreign[i];
-    P.Foreign[i] = F;
-    Know(P);
+    ReleaseOlder(Pool, K, F);
+}
+
+void qlPoolTidy() noexcept
+{
+    FlushRecent(Pool);
 }
 
 void qlPoolGiveBack() noexcept
@@ -438,12 +533,11 @@ void qlPoolGiveBack() noexcept
     {
         std::lock_guard<std::mutex> Guard(S.Lock);
         Adopt(P, S);
-        SendHome(P, P.Foreign);
-        for (TChunk*& C : P.Carved)
-            if (C && C->Live == 0) {
-                S.Spare.emplace_back(C, true);
-                C = nullptr;
-            }
+        FlushRecent(P);
+        SendForeignHome(P);
+        // A chunk carved from goes back too once it holds nothing.
+        for (std::size_t i = 0; i < Sizes; ++i)
+            Park(P, i);
         while (TChunk* C = P.Empty) {
             Unlink(P.Empty, C);
             S.Spare.emplace_back(C, true);
@@ -492,6 +586,8 @@ void qlPoolRelease(void* Object, std::size_t) noexcept
 {
     ::operator delete(Object);
 }
+
+void qlPoolTidy() noexcept {}
 
 void qlPoolGiveBack() noexcept {}
 

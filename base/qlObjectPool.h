@@ -3,11 +3,13 @@
 // An object of up to qlPoolLargest bytes is carved, with no header of its
 // own, from a chunk that serves objects of its size step (eight bytes) only.
 // Each thread has its own chunks: the chunk being carved for each size, the
-// chunks with room, the full ones and the empty ones. A freed object goes
-// back to its chunk, and a chunk whose objects have all gone is empty and
-// serves any size again, from its start. So an analysis that follows the
-// freeing of a model carves its objects one after another, as the first one
-// did, instead of picking them from wherever the old model left a hole.
+// chunks with room, the full ones and the empty ones. A freed object serves
+// the next object of its size while it is among the last few freed, and
+// goes back to its chunk otherwise; a chunk whose objects have all gone is
+// empty and serves any size again, from its start. So an analysis that
+// follows the freeing of a model carves its objects one after another, as
+// the first one did, instead of picking them from wherever the old model
+// left a hole.
 //
 // An object freed on another thread than the one whose chunk it lies in
 // serves that thread's next objects of its size. A thread that ends leaves
@@ -28,6 +30,12 @@ inline constexpr std::size_t qlPoolLargest = 512;
 void* qlPoolAllocate(std::size_t Size);
 // Gives back what qlPoolAllocate(Size) gave, with the same Size.
 void qlPoolRelease(void* Object, std::size_t Size) noexcept;
+
+// A thread keeps the objects it freed last at hand for its next ones, and
+// they keep their chunks in use: this sends them back, so that the chunks of
+// a model freed whole are empty and serve from their start again. For the
+// moment a large model has gone.
+void qlPoolTidy() noexcept;
 
 // Gives the pages of the calling thread's empty chunks (and of the chunks
 // no thread holds) back to the system, and the free pages of the global

@@ -146,6 +146,7 @@ TEST(ObjectPool, WhatFollowsAFreedModelIsCarvedOneAfterAnother)
     std::shuffle(Made.begin(), Made.end(), std::mt19937(7));
     for (unsigned char* M : Made)
         qlPoolRelease(M, Size);
+    qlPoolTidy();
     for (unsigned char*& M : Made)
         M = static_cast<unsigned char*>(qlPoolAllocate(Size));
     EXPECT_GT(SharePlacedOneAfterAnother(Made, Size), 0.99);
@@ -162,6 +163,7 @@ TEST(ObjectPool, AnEmptiedChunkServesAnySize)
     const std::set<unsigned char*> Held(Small.begin(), Small.end());
     for (unsigned char* M : Small)
         qlPoolRelease(M, 8);
+    qlPoolTidy();
     // The same bytes serve 500 objects of 500 bytes.
     std::vector<TBlock> Large;
     size_t Reused = 0;
