@@ -3,6 +3,7 @@
 
 #include "analysis/uqlMessageList.h"
 #include "base/qlFileLimits.h"
+#include "base/qlObjectPool.h"
 #include "reports/uqlReports.h"
 #include "settings/uqlCodingConventions.h"
 #include "settings/uqlFileSettings.h"
@@ -160,6 +161,7 @@ TqlProject::~TqlProject()
     FMainUnit->GetUsedUnits()->Clear();
     FUnits.reset();
     FMainUnit.reset();
+    FreeRetired(std::chrono::steady_clock::time_point::max());
 }
 
 void TqlProject::AddCodeViewer(const Ref<IqlCodeViewer>& Viewer)
@@ -189,12 +191,25 @@ void TqlProject::RemoveProgressNotifier(const Ref<IqlProgressNotifier>& Notifier
         FProgressNotifiers.end());
 }
 
-void TqlProject::Clear()
+void TqlProject::Clear() { ClearModel(false); }
+
+void TqlProject::RetireModel() { ClearModel(true); }
+
+void TqlProject::ClearModel(bool Retire)
 {
+    // Parsers, the main unit's entry and the name index point into the
+    // units: they go first.
     FParsers.clear();
     FMainUnit->GetUsedUnits()->Clear();
-    FUnits->Clear();
     FNameIndex.Clear();
+    if (Retire) {
+        // The units need nothing of the rest of the model to be freed.
+        const std::vector<TqlBase*> Units = FUnits->TakeItems();
+        FRetired.insert(FRetired.end(), Units.begin(), Units.end());
+    }
+    FUnits->Clear();
+    // The chunks of what was freed serve the next model from their start.
+    qlPoolTidy();
     FMessages->Clear();
     FReports->ClearAll();
     FClasses->Clear();
@@ -205,6 +220,22 @@ void TqlProject::Clear()
     std::fill(std::begin(FSystemTypes), std::end(FSystemTypes), nullptr);
     FSearchCache.Clear();
     FFolderForms.clear();
+}
+
+bool TqlProject::FreeRetired(std::chrono::steady_clock::time_point Until)
+{
+    // In the order they were made: the memory is gone through upwards.
+    while (FRetiredFreed < FRetired.size()) {
+        delete FRetired[FRetiredFreed++];
+        if (std::chrono::steady_clock::now() >= Until)
+            break;
+    }
+    if (FRetiredFreed < FRetired.size())
+        return false;
+    FRetired.clear();
+    FRetiredFreed = 0;
+    qlPoolTidy();
+    return true;
 }
 
 void TqlProject::New()

@@ -10,6 +10,7 @@
 #include "model/uqlClasses.h"
 #include "model/uqlNameLookup.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -70,6 +71,16 @@ public:
     // IvxPersist
     void New() override;
 
+    // Clear, except that the units are not freed yet: they wait for
+    // FreeRetired, which frees them a few at a time, so that a program that
+    // shows the model need not stop for as long as freeing a large one
+    // takes. Nothing may point into them any more.
+    void RetireModel();
+    // Frees retired units, at least one, until Until has come; true when
+    // none is left.
+    bool FreeRetired(std::chrono::steady_clock::time_point Until);
+    int RetiredUnitCount() const { return static_cast<int>(FRetired.size() - FRetiredFreed); }
+
     // IqlTrialProjects: shares this project's options, settings and
     // conventions.
     Ref<IqlProject> CreateTrialProject() override;
@@ -86,6 +97,8 @@ private:
     // A trial project (CreateTrialProject): reads no settings files.
     explicit TqlProject(TTrial);
     void Construct(const std::string& SettingsFolder, bool LoadSettings = true);
+    // Clear; with Retire the units go to FRetired instead of being freed.
+    void ClearModel(bool Retire);
     void CreateSystemTypes();
     void FullParse(TqlUnit* Unit);
     void ParseUnit(TqlUnit* Unit, bool WithImplementation);
@@ -103,6 +116,10 @@ private:
     std::vector<Ref<IqlProgressNotifier>> FProgressNotifiers;
     std::unique_ptr<TqlUnit> FMainUnit;
     std::unique_ptr<TqlUnitList> FUnits;
+    // Units of earlier models that RetireModel took; those from
+    // FRetiredFreed on are not freed yet.
+    std::vector<TqlBase*> FRetired;
+    std::size_t FRetiredFreed = 0;
     // Which of FUnits declare a name; cleared with them.
     TqlUnitNameIndex FNameIndex;
     Ref<IqlOptions> FOptions;

@@ -9,6 +9,7 @@
 #include "desktop/frmqlOptions.h"
 #include "desktop/frmqlSystemOptions.h"
 #include "desktop/uqlDocument.h"
+#include "desktop/uqlModelDisposal.h"
 #include "desktop/uqlNet.h"
 #include "desktop/uqlPluginLoader.h"
 #include "desktop/uqlPrompts.h"
@@ -525,6 +526,8 @@ void TMainForm::Shutdown()
     tvProjectTree->clear();
     tvInheritance->clear();
     FMessageModel->Empty();
+    delete FDisposal;
+    FDisposal = nullptr;
     FDocument.reset();
     if (gqlProject) {
         gqlProject->RemoveCodeViewer(Ref<IqlCodeViewer>(FLink.get()));
@@ -897,6 +900,7 @@ void TMainForm::CreateLayout()
     });
 
     FReportPages = new TReportPages(pgcReports, mnuReports, [this] { MarkModified(); }, this);
+    FDisposal = new TqlModelDisposal(this);
     connect(actCloseCurrentReport, &QAction::triggered, this,
             [this] { Guarded([this] { FReportPages->CloseCurrentReport(); }); });
     connect(actCloseAllReports, &QAction::triggered, this,
@@ -977,9 +981,13 @@ void TMainForm::NewDocument(const std::string& Name)
 void TMainForm::ClearProject()
 {
     FReportPages->DropUsedBy();
-    tvProjectTree->clear();
-    tvInheritance->clear();
-    gqlProject->Clear();
+    // The trees point into the model: they are emptied first. The old model
+    // and the trees' items are freed from the event loop, a slice at a time,
+    // and the memory is given back once they have gone.
+    FDisposal->TakeItems(tvProjectTree);
+    FDisposal->TakeItems(tvInheritance);
+    FDisposal->RetireModel();
+    FDisposal->FreeWhenIdle();
     RefreshViews(true);
 }
 
@@ -996,6 +1004,8 @@ void TMainForm::ResetReportSettings(bool Stored)
                       .arg(qlFromFileName(File->GetFileName()), qlFromAnsi(E.what())));
     }
 }
+
+bool TMainForm::FreeingOldModel() const { return FDisposal && FDisposal->Busy(); }
 
 void TMainForm::RefreshViews(bool ReloadVisibleReports)
 {
@@ -1284,10 +1294,14 @@ void TMainForm::Run()
         FCancel = false;
         // The analysis rebuilds the model the trees, the tabs and the message
         // list point into, and events are processed while it runs.
-        tvProjectTree->clear();
-        tvInheritance->clear();
+        FDisposal->TakeItems(tvProjectTree);
+        FDisposal->TakeItems(tvInheritance);
         FReportPages->DropUsedBy();
         FMessageModel->Empty();
+        // The old model goes a slice at a time, the window processing its
+        // events in between, and leaves its memory to the new one.
+        FDisposal->RetireModel();
+        FDisposal->FreeNow();
         // The unit that ships beside the program is found without any
         // setting: its folder is searched for this analysis only, and never
         // becomes part of the options the user saves.

@@ -33,6 +33,7 @@ class TMainFormLink;
 class TMessageListModel;
 class TReportPages;
 class TqlReportDefaults;
+class TqlModelDisposal;
 class TqlRefactoringMenu;
 class TqlTreeNode;
 
@@ -71,6 +72,9 @@ public:
     void OpenDocumentURL(const std::string& Address);
     bool SaveDocument(const std::string& FileName);
     void ClearProject();
+    // What the model and the trees held before is still being freed.
+    bool FreeingOldModel() const;
+    TqlModelDisposal* Disposal() const { return FDisposal; }
     void RefreshViews(bool ReloadVisibleReports);
     void UpdateCaption();
     void UpdateStatusBar();
@@ -236,6 +240,7 @@ private:
     TMessageListModel* FMessageModel = nullptr;
     TReportPages* FReportPages = nullptr;
     std::unique_ptr<TqlReportDefaults> FReportDefaults;
+    TqlModelDisposal* FDisposal = nullptr;
     TFindForm* FFindForm = nullptr;
     std::chrono::steady_clock::time_point FLastProgress{};
     bool FProgressShown = false;

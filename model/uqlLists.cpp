@@ -28,6 +28,13 @@ void TqlList::Clear()
             delete Item;
 }
 
+std::vector<TqlBase*> TqlList::TakeItems()
+{
+    std::vector<TqlBase*> Taken(FItems.begin(), FItems.end());
+    decltype(FItems)().swap(FItems);
+    return Taken;
+}
+
 void TqlList::IndexError(int Index)
 {
     throw EListError(Index);

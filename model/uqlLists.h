@@ -44,6 +44,10 @@ public:
     virtual void Clear();
     // Gives back the room kept for growth (a list that is complete).
     virtual void Trim() { FItems.shrink_to_fit(); }
+    // Hands the objects over without freeing them: whoever takes them from
+    // an owning list frees them. A list with an index of them is cleared
+    // next.
+    std::vector<TqlBase*> TakeItems();
     int Add(TqlBase* Object)
     {
         FItems.push_back(Object);

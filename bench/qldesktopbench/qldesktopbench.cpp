@@ -3,6 +3,7 @@
 //   qldesktopbench [--lines N] [--corpus DIR] [--write-main FILE]
 //   qldesktopbench plugins [--rounds N]
 //   qldesktopbench fetch [--rounds N]
+//   qldesktopbench reruns [--lines N] [--runs R] [--reports] [--keep DIR]
 //
 // Prints one "name=value" line per figure: start-up to a shown window; an
 // analysis through Run over a generated main program that uses about N lines
@@ -51,12 +52,6 @@ namespace {
 const Clock::time_point ProgramStart = Clock::now();
 
 double Ms(Clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
-
-class TQuietPrompts : public TqlPromptHandler {
-public:
-    TqlAnswer Answer(const QString&) override { return TqlAnswer::No; }
-    QString FileName(const QString&) override { return {}; }
-};
 
 // Package sources until about Lines lines, one file per unit name.
 std::string WriteMainProgram(const TTestFolder& Folder, const std::string& Corpus, long long Lines,
@@ -227,6 +222,8 @@ int main(int argc, char** argv)
         return RunPluginBench(argc - 1, argv + 1);
     if (argc > 1 && !std::strcmp(argv[1], "fetch"))
         return RunFetchBench(argc - 1, argv + 1);
+    if (argc > 1 && !std::strcmp(argv[1], "reruns"))
+        return RunRerunBench(argc - 1, argv + 1);
     long long Lines = 400000;
     std::string Corpus = QUILLET_FPCSRC;
     std::string WriteMain;
@@ -251,11 +248,7 @@ int main(int argc, char** argv)
         std::printf("corpus_units=%d corpus_lines=%lld main=%s\n", Units, Total, WriteMain.c_str());
         return 0;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(argc, argv);
-    TQuietPrompts Prompts;
-    qlSetPromptHandler(&Prompts);
+    TBenchDesktop Desktop(argc, argv);
     TTestFolder Folder;
 
     auto* Form = new TMainForm({}, QString::fromStdString(Folder.Path()));
@@ -365,6 +358,5 @@ int main(int argc, char** argv)
     std::printf("peak_kb=%ld\n", PeakKb());
     Form->Shutdown();
     delete Form;
-    qlSetPromptHandler(nullptr);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "reports/uqlBuiltInReports.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -370,6 +371,95 @@ TEST(ProjectAnalyze, LongInterfaceChain)
     for (int i = 0; i < N; ++i)
         EXPECT_EQ(P.Unit("U" + std::to_string(i))->ParserState, psrFull);
     EXPECT_TRUE(P.Messages().empty());
+}
+
+namespace {
+
+// What the seven reports list and the messages, as a user sees them.
+std::vector<std::string> ReportRows(TProjectScope& P)
+{
+    std::vector<std::string> Rows = P.Messages();
+    Ref<IqlReports> Reports = P->GetReports();
+    for (int i = 0; i < Reports->GetCount(); ++i) {
+        Ref<IqlReport> R = Reports->GetItem(i);
+        R->Run();
+        for (const std::string& Line : qlListLines(R->AsCSV(true, false)))
+            Rows.push_back(R->GetName() + ": " + Line);
+    }
+    return Rows;
+}
+
+// A program whose units use every unit before them (the project's name
+// index takes over the lookups in long uses lists) and call their routines.
+std::string WriteLongUses(const TCliFolder& F)
+{
+    std::string Uses;
+    for (int i = 0; i < 20; ++i) {
+        const std::string Name = "L" + std::to_string(i);
+        std::string Text = "unit " + Name + ";\ninterface\n" + (Uses.empty() ? "" : "uses " + Uses + ";\n") +
+                           "function " + Name + "Value: Integer;\nimplementation\nfunction " + Name +
+                           "Value: Integer;\nbegin\n  Result := " + std::to_string(i);
+        for (int j = 0; j < i; ++j)
+            Text += " + L" + std::to_string(j) + "Value";
+        F.Write(Name + ".pas", Text + ";\nend;\nend.\n");
+        Uses += (Uses.empty() ? "" : ", ") + Name;
+    }
+    return F.Write("Long.dpr", "program Long;\nuses " + Uses + ";\nbegin\n  L19Value;\nend.\n");
+}
+
+// A retired model leaves the project as Clear does; its units are freed a
+// few at a time, meanwhile or after the next analysis, which finds the same
+// as the first; units still retired when the project goes are freed with it.
+void CheckRetiring(const std::string& Main)
+{
+    SCOPED_TRACE(Main);
+    TProjectScope P;
+    RegisterBuiltInReports();
+    P->GetSystemOptions()->GetLibrarySearchPath()->Add(std::string(QUILLET_SOURCE_DIR) + "/QuilletSystem");
+    P.Analyze(Main);
+    const std::vector<std::string> First = ReportRows(P);
+    ASSERT_GT(First.size(), 50u);
+    const int Units = P->GetUnits()->GetCount();
+    TqlUnit* Kept = P->GetUnits()->GetUnits(1);
+    const std::string KeptName = Kept->GetName();
+
+    P->RetireModel();
+    EXPECT_EQ(P->RetiredUnitCount(), Units);
+    EXPECT_EQ(P->GetUnits()->GetCount(), 0);
+    EXPECT_EQ(P->GetUnits()->FindUnit(KeptName), nullptr);
+    EXPECT_EQ(P->GetMainUnit()->GetUsedUnits()->GetCount(), 0);
+    EXPECT_EQ(P->GetFileNames()->GetCount(), 0);
+    EXPECT_EQ(P->GetSystemSymbols()->GetCount(), 0);
+    EXPECT_EQ(P->GetSystemType(tkInteger), nullptr);
+    EXPECT_EQ(P->GetMessages()->GetCount(), 0);
+    // Not freed yet.
+    EXPECT_EQ(Kept->GetName(), KeptName);
+    // A slice whose time is up frees one unit.
+    EXPECT_FALSE(P->FreeRetired(std::chrono::steady_clock::now()));
+    EXPECT_EQ(P->RetiredUnitCount(), Units - 1);
+    EXPECT_TRUE(P->FreeRetired(std::chrono::steady_clock::time_point::max()));
+    EXPECT_EQ(P->RetiredUnitCount(), 0);
+    P.Analyze(Main);
+    EXPECT_EQ(ReportRows(P), First);
+
+    // An analysis while the old units wait.
+    P->RetireModel();
+    P.Analyze(Main);
+    EXPECT_EQ(ReportRows(P), First);
+    EXPECT_EQ(P->RetiredUnitCount(), Units);
+
+    // Retired twice: both wait, and go with the project.
+    P->RetireModel();
+    EXPECT_EQ(P->RetiredUnitCount(), 2 * Units);
+}
+
+} // namespace
+
+TEST(ProjectAnalyze, RetiredUnitsAreFreedLaterAndTheNextAnalysisIsTheSame)
+{
+    CheckRetiring(std::string(QUILLET_SOURCE_DIR) + "/samples/Inventory/Inventory.dpr");
+    TCliFolder F;
+    CheckRetiring(WriteLongUses(F));
 }
 
 TEST(ProjectPersist, SaveAndLoadProjectFile)

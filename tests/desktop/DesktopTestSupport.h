@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -65,6 +66,15 @@ public:
 private:
     TqlPromptHandler* FOld;
 };
+
+// A copy of the Inventory sample in Folder and a project file naming it.
+inline std::string CopySample(const TTestFolder& Folder)
+{
+    const std::filesystem::path To = std::filesystem::path(Folder.Path()) / "Inventory";
+    std::filesystem::copy(std::filesystem::path(QUILLET_SOURCE_DIR) / "samples/Inventory", To,
+                          std::filesystem::copy_options::recursive);
+    return Folder.Write("inventory.xml", "[general]\r\nfiletoanalyze=" + (To / "Inventory.dpr").string() + "\r\n");
+}
 
 // gqlQuilletOptions on Folder/Quillet.ini for one test.
 class TDesktopIni {

@@ -45,13 +45,6 @@ void WritePluginList(const TTestFolder& Folder, const std::vector<std::string>& 
     Folder.Write("options.ql", Text);
 }
 
-std::string CopySample(const TTestFolder& Folder)
-{
-    const fs::path To = fs::path(Folder.Path()) / "Inventory";
-    fs::copy(fs::path(QUILLET_SOURCE_DIR) / "samples/Inventory", To, fs::copy_options::recursive);
-    return Folder.Write("inventory.xml", "[general]\r\nfiletoanalyze=" + (To / "Inventory.dpr").string() + "\r\n");
-}
-
 // A main window over Folder; at the end the program's order: the window
 // goes (host withdrawn, commands released), then the plug-ins finalise.
 struct THostForm {

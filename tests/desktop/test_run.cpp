@@ -22,14 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the Inventory sample in Folder and a project file naming it.
-std::string CopySample(const TTestFolder& Folder)
-{
-    const fs::path To = fs::path(Folder.Path()) / "Inventory";
-    fs::copy(fs::path(QUILLET_SOURCE_DIR) / "samples/Inventory", To, fs::copy_options::recursive);
-    return Folder.Write("inventory.xml", "[general]\r\nfiletoanalyze=" + (To / "Inventory.dpr").string() + "\r\n");
-}
-
 // A second progress notifier that runs a script on every call.
 class TScriptNotifier : public TInterfacedObject, public IqlProgressNotifier {
 public:
