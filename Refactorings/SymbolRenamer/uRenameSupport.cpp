@@ -1,5 +1,8 @@
 #include "Refactorings/SymbolRenamer/uRenameSupport.h"
 
+#include "model/uqlReach.h"
+
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <unordered_set>
@@ -160,10 +163,16 @@ TqlSymbol* HomeOf(TqlSymbol* Symbol)
 
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class)
 {
+    std::unordered_set<TqlClass*> Met;
+    return DescendantsOf(Class, Met);
+}
+
+std::vector<TqlClass*> DescendantsOf(TqlClass* Class, std::unordered_set<TqlClass*>& Met,
+                                     const std::function<bool(TqlClass*)>& Closed)
+{
     // Depth first, each class before its own descendants; a chain of
     // thousands of classes is walked without a call per class.
     std::vector<TqlClass*> Below;
-    std::unordered_set<TqlClass*> Seen{Class};
     std::vector<std::pair<TqlClass*, int>> Path{{Class, 0}};
     while (!Path.empty()) {
         auto& [At, Next] = Path.back();
@@ -173,12 +182,121 @@ std::vector<TqlClass*> DescendantsOf(TqlClass* Class)
             continue;
         }
         auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
-        if (Seen.insert(D).second) {
-            Below.push_back(D);
+        if (D == Class || !Met.insert(D).second)
+            continue;
+        Below.push_back(D);
+        if (!Closed || !Closed(D))
             Path.push_back({D, 0});
-        }
     }
     return Below;
+}
+
+TClassTour::TClassTour(const std::vector<TqlClass*>& Classes)
+{
+    // The classes of the set that no other lies below, found with what is
+    // known of each class met on the way up (it, or one above it, is of the
+    // set), so that no stretch of a chain is walked twice.
+    const std::unordered_set<TqlClass*> Set(Classes.begin(), Classes.end());
+    std::unordered_map<TqlClass*, bool> Under;
+    auto IsUnder = [&](TqlClass* C) {
+        std::vector<TqlClass*> Path;
+        bool Found = false;
+        for (; C; C = C->GetInheritsFromClass()) {
+            if (const auto It = Under.find(C); It != Under.end()) {
+                Found = It->second;
+                break;
+            }
+            if (Set.count(C)) {
+                Found = true;
+                break;
+            }
+            Path.push_back(C);
+        }
+        for (TqlClass* P : Path)
+            Under[P] = Found;
+        return Found;
+    };
+    std::unordered_set<TqlClass*> Seen;
+    for (TqlClass* Top : Classes) {
+        if (!Top || IsUnder(Top->GetInheritsFromClass()) || !Seen.insert(Top).second)
+            continue;
+        // Depth first, as DescendantsOf walks: each class is placed when
+        // met, and the run below it ends when its last descendant is done.
+        FRank[Top].first = FOrder.size();
+        FOrder.push_back(Top);
+        std::vector<std::pair<TqlClass*, int>> Path{{Top, 0}};
+        while (!Path.empty()) {
+            auto& [At, Next] = Path.back();
+            TqlList* List = At->GetDescendants();
+            if (!List || Next >= List->GetCount()) {
+                FRank[At].second = FOrder.size();
+                Path.pop_back();
+                continue;
+            }
+            auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
+            if (Seen.insert(D).second) {
+                FRank[D].first = FOrder.size();
+                FOrder.push_back(D);
+                Path.push_back({D, 0});
+            }
+        }
+    }
+}
+
+std::pair<size_t, size_t> TClassTour::Below(TqlClass* Class) const
+{
+    const auto& [Rank, End] = FRank.at(Class);
+    return {Rank + 1, End};
+}
+
+std::pair<std::vector<size_t>::const_iterator, std::vector<size_t>::const_iterator>
+TClassTour::Below(TqlClass* Class, const std::vector<size_t>& Ranks) const
+{
+    const auto [First, Last] = Below(Class);
+    return {std::lower_bound(Ranks.begin(), Ranks.end(), First), std::lower_bound(Ranks.begin(), Ranks.end(), Last)};
+}
+
+TqlClass* TMemberLookup::Declaring(TqlClass* C)
+{
+    std::vector<TqlClass*> Path;
+    TqlClass* Found = nullptr;
+    for (; C; C = C->GetInheritsFromClass()) {
+        if (const auto It = FNearest.find(C); It != FNearest.end()) {
+            Found = It->second;
+            break;
+        }
+        int Index = -1;
+        if (C->GetSymbols()->Find(FName, Index)) {
+            Found = C;
+            FNearest[C] = C;
+            break;
+        }
+        Path.push_back(C);
+    }
+    for (TqlClass* P : Path)
+        FNearest[P] = Found;
+    return Found;
+}
+
+TqlSymbol* TMemberLookup::Find(TqlClass* From, TqlUnit* Unit, TqlClass* Class)
+{
+    // The class's own lookup, step by step, from one declaring class to the
+    // next: the first member of the name in reach, which must be in reach
+    // through From as well.
+    TqlSymbol* Found = nullptr;
+    TqlClass* Declared = nullptr;
+    for (TqlClass* C = Declaring(From); C && !Found; C = Declaring(C->GetInheritsFromClass())) {
+        int Index = -1;
+        C->GetSymbols()->Find(FName, Index);
+        Found = static_cast<TqlSymbol*>(C->GetSymbols()->GetObject(Index));
+        if (qlMemberOutOfReach(Found, C, Unit, Class))
+            Found = nullptr;
+        else
+            Declared = C;
+    }
+    if (Found && Declared != From && qlMemberOutOfReach(Found, From, Unit, Class))
+        Found = nullptr;
+    return Found;
 }
 
 bool Before(int X1, int Y1, int X2, int Y2)
@@ -200,18 +318,25 @@ TqlClass* MethodClass(TqlRoutine* Routine)
     return List ? AsClass(List->GetContainer()) : nullptr;
 }
 
-// The offset of 1-based column X on line Y of Text; npos past its end.
-size_t OffsetOf(std::string_view Text, int X, int Y)
+TLineStarts::TLineStarts(std::string_view Text) : FStarts{0}, FSize(Text.size())
 {
-    size_t At = 0;
-    for (int Line = 1; Line < Y; ++Line) {
+    // A line ends at CR LF, CR or LF.
+    for (size_t At = 0;;) {
         const size_t Break = Text.find_first_of("\r\n", At);
         if (Break == std::string_view::npos)
-            return std::string_view::npos;
+            break;
         At = Break + (Text[Break] == '\r' && Break + 1 < Text.size() && Text[Break + 1] == '\n' ? 2 : 1);
+        FStarts.push_back(At);
     }
-    At += size_t(X - 1);
-    return At <= Text.size() ? At : std::string_view::npos;
+}
+
+size_t TLineStarts::OffsetOf(int X, int Y) const
+{
+    const size_t Line = Y > 1 ? size_t(Y - 1) : 0;
+    if (Line >= FStarts.size())
+        return std::string_view::npos;
+    const size_t At = FStarts[Line] + size_t(X - 1);
+    return At <= FSize ? At : std::string_view::npos;
 }
 
 TPoint PointOf(std::string_view Text, size_t Offset)

@@ -10,7 +10,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace SymbolRenamer {
@@ -53,6 +55,50 @@ TqlSymbol* HomeOf(TqlSymbol* Symbol);
 
 // Every class below Class, each once.
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class);
+// The classes below Class that are not in Met, in the same order, each
+// added to Met; none below one that was in Met already, nor below one that
+// Closed answers true for.
+std::vector<TqlClass*> DescendantsOf(TqlClass* Class, std::unordered_set<TqlClass*>& Met,
+                                     const std::function<bool(TqlClass*)>& Closed = {});
+
+// The classes below each of a set of classes in one depth-first order (the
+// order of DescendantsOf), so that the classes below any one of them are a
+// run of it: every class of the set and those below it are walked once,
+// however many of them lie below one another.
+class TClassTour {
+public:
+    explicit TClassTour(const std::vector<TqlClass*>& Classes);
+    const std::vector<TqlClass*>& Order() const { return FOrder; }
+    // Class is one of the set or lies below one.
+    bool Holds(TqlClass* Class) const { return FRank.count(Class) > 0; }
+    // The run of Order() below Class, a class it holds: [first, last).
+    std::pair<size_t, size_t> Below(TqlClass* Class) const;
+    // Of Ranks (places in Order(), ascending), the run below Class.
+    std::pair<std::vector<size_t>::const_iterator, std::vector<size_t>::const_iterator>
+    Below(TqlClass* Class, const std::vector<size_t>& Ranks) const;
+
+private:
+    std::vector<TqlClass*> FOrder;
+    // The place of each class in FOrder, and the end of the run below it.
+    std::unordered_map<TqlClass*, std::pair<size_t, size_t>> FRank;
+};
+
+// The lookup of one name among the members of a class and its ancestors, as
+// the class's FindSymbol makes it, with the nearest class up each chain that
+// declares the name kept: lookups from many classes of one long chain do not
+// each walk it to its top.
+class TMemberLookup {
+public:
+    explicit TMemberLookup(std::string Name) : FName(std::move(Name)) {}
+    // What From's FindSymbol(Unit, Class, Name) answers.
+    TqlSymbol* Find(TqlClass* From, TqlUnit* Unit, TqlClass* Class);
+
+private:
+    // The nearest of C and its ancestors that declares the name; nil for none.
+    TqlClass* Declaring(TqlClass* C);
+    std::string FName;
+    std::unordered_map<TqlClass*, TqlClass*> FNearest;
+};
 
 // X1, Y1 comes before X2, Y2.
 bool Before(int X1, int Y1, int X2, int Y2);
@@ -60,8 +106,18 @@ bool Before(int X1, int Y1, int X2, int Y2);
 bool InBody(TqlRoutine* Routine, int X, int Y);
 // The class whose method Routine is, nil for a plain routine.
 TqlClass* MethodClass(TqlRoutine* Routine);
-// The offset of 1-based column X on line Y of Text; npos past its end.
-size_t OffsetOf(std::string_view Text, int X, int Y);
+// Where the lines of a text start: the offset of a place is found without
+// reading the text from its start.
+class TLineStarts {
+public:
+    explicit TLineStarts(std::string_view Text);
+    // The offset of 1-based column X on line Y; npos past the text's end.
+    size_t OffsetOf(int X, int Y) const;
+
+private:
+    std::vector<size_t> FStarts;
+    size_t FSize;
+};
 // The 1-based column and line of Offset in Text.
 TPoint PointOf(std::string_view Text, size_t Offset);
 
