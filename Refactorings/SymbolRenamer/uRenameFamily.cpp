@@ -174,18 +174,7 @@ std::vector<TqlClass*> TOverrides::Below(TqlClass* Class)
 
 bool TOverrides::KnownAncestry(TqlClass* Class)
 {
-    std::vector<TqlClass*> Above;
-    bool Known = true;
-    for (TqlClass* C = Class; C; C = C->GetInheritsFromClass()) {
-        if (const auto It = FKnownAncestry.find(C); It != FKnownAncestry.end()) {
-            Known = It->second;
-            break;
-        }
-        Above.push_back(C);
-    }
-    for (auto It = Above.rbegin(); It != Above.rend(); ++It)
-        Known = FKnownAncestry[*It] = Known && !(*It)->GetAncestorUnknown();
-    return Known;
+    return !FUnknownAncestor.From(Class);
 }
 
 TInheritedCalls::TInheritedCalls(std::string_view Text)

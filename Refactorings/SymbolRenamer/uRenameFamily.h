@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Refactorings/Common/uqlPluginSupport.h"
+#include "Refactorings/SymbolRenamer/uRenameSupport.h"
 
 #include <string>
 #include <string_view>
@@ -28,7 +29,10 @@ bool SameParameters(TqlRoutine* A, TqlRoutine* B);
 // up or down it calls itself once per class).
 class TOverrides {
 public:
-    explicit TOverrides(std::string Name) : FName(std::move(Name)) {}
+    explicit TOverrides(std::string Name)
+        : FName(std::move(Name)), FUnknownAncestor([](TqlClass* C) { return C->GetAncestorUnknown(); })
+    {
+    }
 
     // The methods of the name that Class declares itself.
     const std::vector<TqlRoutine*>& Named(TqlClass* Class);
@@ -70,7 +74,9 @@ private:
     std::unordered_map<TqlRoutine*, std::pair<TqlRoutine*, bool>> FOverridden;
     std::unordered_map<TqlRoutine*, bool> FOverridesOverload;
     std::unordered_set<TqlClass*> FDecided;
-    std::unordered_map<TqlClass*, bool> FKnownAncestry;
+    // The nearest class up a chain whose heritage names a class the
+    // analysis did not find.
+    TNearestUp FUnknownAncestor;
 };
 
 // The inherited calls of a text: where the first one without a method named

@@ -191,34 +191,34 @@ std::vector<TqlClass*> DescendantsOf(TqlClass* Class, std::unordered_set<TqlClas
     return Below;
 }
 
+TqlClass* TNearestUp::From(TqlClass* Class)
+{
+    std::vector<TqlClass*> Path;
+    TqlClass* Found = nullptr;
+    for (TqlClass* C = Class; C; C = C->GetInheritsFromClass()) {
+        if (const auto It = FNearest.find(C); It != FNearest.end()) {
+            Found = It->second;
+            break;
+        }
+        Path.push_back(C);
+        if (FHas(C)) {
+            Found = C;
+            break;
+        }
+    }
+    for (TqlClass* C : Path)
+        FNearest[C] = Found;
+    return Found;
+}
+
 TClassTour::TClassTour(const std::vector<TqlClass*>& Classes)
 {
-    // The classes of the set that no other lies below, found with what is
-    // known of each class met on the way up (it, or one above it, is of the
-    // set), so that no stretch of a chain is walked twice.
+    // The classes of the set that no other lies below.
     const std::unordered_set<TqlClass*> Set(Classes.begin(), Classes.end());
-    std::unordered_map<TqlClass*, bool> Under;
-    auto IsUnder = [&](TqlClass* C) {
-        std::vector<TqlClass*> Path;
-        bool Found = false;
-        for (; C; C = C->GetInheritsFromClass()) {
-            if (const auto It = Under.find(C); It != Under.end()) {
-                Found = It->second;
-                break;
-            }
-            if (Set.count(C)) {
-                Found = true;
-                break;
-            }
-            Path.push_back(C);
-        }
-        for (TqlClass* P : Path)
-            Under[P] = Found;
-        return Found;
-    };
+    TNearestUp InSet([&](TqlClass* C) { return Set.count(C) > 0; });
     std::unordered_set<TqlClass*> Seen;
     for (TqlClass* Top : Classes) {
-        if (!Top || IsUnder(Top->GetInheritsFromClass()) || !Seen.insert(Top).second)
+        if (!Top || InSet.From(Top->GetInheritsFromClass()) || !Seen.insert(Top).second)
             continue;
         // Depth first, as DescendantsOf walks: each class is placed when
         // met, and the run below it ends when its last descendant is done.
@@ -256,26 +256,12 @@ TClassTour::Below(TqlClass* Class, const std::vector<size_t>& Ranks) const
     return {std::lower_bound(Ranks.begin(), Ranks.end(), First), std::lower_bound(Ranks.begin(), Ranks.end(), Last)};
 }
 
-TqlClass* TMemberLookup::Declaring(TqlClass* C)
+TMemberLookup::TMemberLookup(std::string Name)
+    : FName(std::move(Name)), FDeclaring([this](TqlClass* C) {
+          int Index = -1;
+          return C->GetSymbols()->Find(FName, Index);
+      })
 {
-    std::vector<TqlClass*> Path;
-    TqlClass* Found = nullptr;
-    for (; C; C = C->GetInheritsFromClass()) {
-        if (const auto It = FNearest.find(C); It != FNearest.end()) {
-            Found = It->second;
-            break;
-        }
-        int Index = -1;
-        if (C->GetSymbols()->Find(FName, Index)) {
-            Found = C;
-            FNearest[C] = C;
-            break;
-        }
-        Path.push_back(C);
-    }
-    for (TqlClass* P : Path)
-        FNearest[P] = Found;
-    return Found;
 }
 
 TqlSymbol* TMemberLookup::Find(TqlClass* From, TqlUnit* Unit, TqlClass* Class)
@@ -285,7 +271,7 @@ TqlSymbol* TMemberLookup::Find(TqlClass* From, TqlUnit* Unit, TqlClass* Class)
     // through From as well.
     TqlSymbol* Found = nullptr;
     TqlClass* Declared = nullptr;
-    for (TqlClass* C = Declaring(From); C && !Found; C = Declaring(C->GetInheritsFromClass())) {
+    for (TqlClass* C = FDeclaring.From(From); C && !Found; C = FDeclaring.From(C->GetInheritsFromClass())) {
         int Index = -1;
         C->GetSymbols()->Find(FName, Index);
         Found = static_cast<TqlSymbol*>(C->GetSymbols()->GetObject(Index));

@@ -61,6 +61,19 @@ std::vector<TqlClass*> DescendantsOf(TqlClass* Class);
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class, std::unordered_set<TqlClass*>& Met,
                                      const std::function<bool(TqlClass*)>& Closed = {});
 
+// The nearest of a class and its ancestors for which Has answers true (nil
+// for none), each answer kept for every class met on the way up: the
+// classes of one long chain do not each walk it to its top.
+class TNearestUp {
+public:
+    explicit TNearestUp(std::function<bool(TqlClass*)> Has) : FHas(std::move(Has)) {}
+    TqlClass* From(TqlClass* Class);
+
+private:
+    std::function<bool(TqlClass*)> FHas;
+    std::unordered_map<TqlClass*, TqlClass*> FNearest;
+};
+
 // The classes below each of a set of classes in one depth-first order (the
 // order of DescendantsOf), so that the classes below any one of them are a
 // run of it: every class of the set and those below it are walked once,
@@ -84,20 +97,20 @@ private:
 };
 
 // The lookup of one name among the members of a class and its ancestors, as
-// the class's FindSymbol makes it, with the nearest class up each chain that
-// declares the name kept: lookups from many classes of one long chain do not
-// each walk it to its top.
+// the class's FindSymbol makes it, stepping from one class that declares the
+// name to the next: lookups from many classes of one long chain do not each
+// walk it to its top.
 class TMemberLookup {
 public:
-    explicit TMemberLookup(std::string Name) : FName(std::move(Name)) {}
+    explicit TMemberLookup(std::string Name);
+    TMemberLookup(const TMemberLookup&) = delete;
+    TMemberLookup& operator=(const TMemberLookup&) = delete;
     // What From's FindSymbol(Unit, Class, Name) answers.
     TqlSymbol* Find(TqlClass* From, TqlUnit* Unit, TqlClass* Class);
 
 private:
-    // The nearest of C and its ancestors that declares the name; nil for none.
-    TqlClass* Declaring(TqlClass* C);
     std::string FName;
-    std::unordered_map<TqlClass*, TqlClass*> FNearest;
+    TNearestUp FDeclaring;
 };
 
 // X1, Y1 comes before X2, Y2.
