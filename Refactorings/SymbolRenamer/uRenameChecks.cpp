@@ -5,6 +5,7 @@
 #include "Refactorings/SymbolRenamer/uRenameSupport.h"
 #include "Refactorings/SymbolRenamer/uSymbolRenamer.h"
 #include "base/uqlPathUtils.h"
+#include "lexer/lxPasLexTypes.h"
 #include "model/uqlReach.h"
 
 #include <algorithm>
@@ -465,7 +466,7 @@ bool TqlSymbolRename::CheckUnitNameRead(TqlUnit* Unit)
         TqlUsedByLocation* Use = Uses.Find(W.X, W.Y);
         if (Use && Use->GetIsHeading())
             return;
-        TqlSymbol* Home = Use ? HomeOf(Use->GetUsedByList()->GetSymbol()) : nullptr;
+        TqlSymbol* Home = Use ? FHomeIndex.Of(Use->GetUsedByList()->GetSymbol()) : nullptr;
         if (Home && !dynamic_cast<TqlUnit*>(Home))
             return;
         Post(Format2(UnitNameRead, FNewName, FOldName), Own, W.X, W.Y);
@@ -800,7 +801,7 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
     auto OutsideItsRoutine = [&](TqlSymbol* Other, const TPoint& P) {
         auto [It, New] = RoutineOf.try_emplace(Other);
         if (New)
-            It->second = qlAsRoutine(HomeOf(Other));
+            It->second = qlAsRoutine(FHomeIndex.Of(Other));
         return It->second && !InBody(It->second, P.X, P.Y);
     };
     // Where the new name is used bare for another symbol, the renamed one
@@ -916,12 +917,8 @@ bool TqlSymbolRename::CheckHiding()
                 Seen.insert(U);
     }
     auto [Users, New] = FUsersOf.try_emplace(Home);
-    TqlUnitList* Units = gqlProject->GetUnits();
-    for (int I = 0; New && I < Units->GetCount(); ++I) {
-        TqlUnit* U = Units->GetUnits(I);
-        if (U->GetUsedUnits() && U->GetUsedUnits()->FindUsedUnit(Home->GetName()))
-            Users->second.push_back(U);
-    }
+    if (New)
+        Users->second = UsersOf(Home->GetName());
     Users->second.erase(
         std::remove_if(Users->second.begin(), Users->second.end(), [&](TqlUnit* U) { return !MayHide(U); }),
         Users->second.end());
@@ -936,6 +933,31 @@ bool TqlSymbolRename::CheckHiding()
             return false;
     }
     return true;
+}
+
+std::vector<TqlUnit*> TqlSymbolRename::UsersOf(const std::string& Name)
+{
+    // A used unit is found by its name, the case of letters aside.
+    auto Key = [](const std::string& Name) {
+        std::string Upper(Name.size(), ' ');
+        std::transform(Name.begin(), Name.end(), Upper.begin(), [](char C) { return char(lxUpper(C)); });
+        return Upper;
+    };
+    if (!FUsersListed) {
+        FUsersListed = true;
+        TqlUnitList* Units = gqlProject->GetUnits();
+        for (int I = 0; I < Units->GetCount(); ++I) {
+            TqlUnit* U = Units->GetUnits(I);
+            for (int J = 0; U->GetUsedUnits() && J < U->GetUsedUnits()->GetCount(); ++J) {
+                TqlUnit* Used = U->GetUsedUnits()->GetUsedUnit(J)->GetUnit();
+                std::vector<TqlUnit*>& Users = FUsersByName[Key(Used ? Used->GetName() : std::string())];
+                if (Users.empty() || Users.back() != U)
+                    Users.push_back(U);
+            }
+        }
+    }
+    const auto Found = FUsersByName.find(Key(Name));
+    return Found != FUsersByName.end() ? Found->second : std::vector<TqlUnit*>{};
 }
 
 bool TqlSymbolRename::MayHide(TqlUnit* Unit)

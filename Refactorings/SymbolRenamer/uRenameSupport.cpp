@@ -147,18 +147,35 @@ std::unordered_set<uint64_t> DeclaredPlaces(TqlUnit* Unit, int FileIndex, const 
 // enumeration's items belong to the scope around the enumeration).
 TqlSymbol* HomeOf(TqlSymbol* Symbol)
 {
+    THomeIndex Homes;
+    return Homes.Of(Symbol);
+}
+
+TqlSymbol* THomeIndex::Of(TqlSymbol* Symbol)
+{
     TqlUnit* Unit = Symbol->GetUnitIntf();
     if (!Unit || dynamic_cast<TqlUnit*>(Symbol))
         return nullptr;
-    TqlSymbol* Home = nullptr;
-    auto Find = [&](TqlSymbolContainer* Owner, TqlSymbol* S) {
-        if (S == Symbol && (!Home || dynamic_cast<TqlEnumerationMemberContainer*>(Home)))
-            Home = Owner;
+    // The first scope met that declares it, unless that is an enumeration.
+    auto Record = [](std::unordered_map<TqlSymbol*, TqlSymbol*>& Homes) {
+        return [&Homes](TqlSymbolContainer* Owner, TqlSymbol* S) {
+            TqlSymbol*& Home = Homes[S];
+            if (!Home || dynamic_cast<TqlEnumerationMemberContainer*>(Home))
+                Home = Owner;
+        };
     };
-    ForEachDeclared(Unit, Find);
-    if (!Home)
-        ForEachDeclared(Unit, Find, true);
-    return Home;
+    auto [It, New] = FUnits.try_emplace(Unit);
+    TUnitHomes& Homes = It->second;
+    if (New)
+        ForEachDeclared(Unit, Record(Homes.Plain));
+    if (const auto Found = Homes.Plain.find(Symbol); Found != Homes.Plain.end())
+        return Found->second;
+    if (!Homes.LabelsRead) {
+        ForEachDeclared(Unit, Record(Homes.WithLabels), true);
+        Homes.LabelsRead = true;
+    }
+    const auto Found = Homes.WithLabels.find(Symbol);
+    return Found != Homes.WithLabels.end() ? Found->second : nullptr;
 }
 
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class)

@@ -52,6 +52,21 @@ std::unordered_set<uint64_t> DeclaredPlaces(TqlUnit* Unit, int FileIndex, const 
 // The scope that declares Symbol: its routine, class, record or unit (an
 // enumeration's items belong to the scope around the enumeration).
 TqlSymbol* HomeOf(TqlSymbol* Symbol);
+// HomeOf for many symbols: each unit is walked once for all of its own.
+class THomeIndex {
+public:
+    TqlSymbol* Of(TqlSymbol* Symbol);
+
+private:
+    struct TUnitHomes {
+        std::unordered_map<TqlSymbol*, TqlSymbol*> Plain;
+        // With the labels and the exception handler variables, asked for
+        // a symbol that is none of the members.
+        std::unordered_map<TqlSymbol*, TqlSymbol*> WithLabels;
+        bool LabelsRead = false;
+    };
+    std::unordered_map<TqlUnit*, TUnitHomes> FUnits;
+};
 
 // Every class below Class, each once.
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class);

@@ -126,6 +126,8 @@ bool TqlSymbolRename::Prepare()
     FOtherFiles.reset();
     FUnfinished.reset();
     FUsersOf.clear();
+    FUsersByName.clear();
+    FUsersListed = false;
     FTour.reset();
     FOk = false;
     if (!IsValidName(FNewName)) {

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -111,6 +112,8 @@ private:
     // one walk; with the places in it of the classes that declare the new
     // name, and of the classes of each unit.
     const SymbolRenamer::TClassTour& Tour(TqlClass* Class);
+    // The units whose uses clauses name Name, in the order of the project.
+    std::vector<TqlUnit*> UsersOf(const std::string& Name);
     // A unit with no place of the rename, whose file is the analysis's,
     // not yet checked for the names that the renamed symbol would hide.
     bool MayHide(TqlUnit* Unit);
@@ -151,6 +154,8 @@ private:
     std::string FNewName;
     // The lookup of the new name in classes and their ancestors.
     SymbolRenamer::TMemberLookup FNewNameLookup;
+    // The scopes that declare the symbols the checks meet.
+    SymbolRenamer::THomeIndex FHomeIndex;
     TqlTreeOpener FOpen;
     TqlLocatedMessageSink FSink;
     // The places (qlPointKey) of each unit, in the order first met.
@@ -177,6 +182,8 @@ private:
     std::unique_ptr<std::vector<TOtherFile>> FOtherFiles;
     std::unique_ptr<std::vector<TqlUnit*>> FUnfinished;
     std::map<TqlUnit*, std::vector<TqlUnit*>> FUsersOf;
+    std::unordered_map<std::string, std::vector<TqlUnit*>> FUsersByName;
+    bool FUsersListed = false;
     std::unique_ptr<SymbolRenamer::TClassTour> FTour;
     std::vector<size_t> FNewNameBelow;
     std::map<TqlUnit*, std::vector<size_t>> FClassesOfUnit;
