@@ -164,12 +164,69 @@ bool TOverrides::Stops(TqlClass* Class)
     return Same.size() == 1 && !Same[0]->GetDirectives().Contains(rdOverload) && !OverridesOverload(Same[0]);
 }
 
-std::vector<TqlClass*> TOverrides::Below(TqlClass* Class)
+bool TOverrides::EndsAt(TqlClass* Class, TqlRoutine* Like)
 {
-    // A search from a class below one that stops ends at that one or before
-    // it, never at Class: the classes below it need not be asked.
+    const std::vector<TqlRoutine*>& Same = Named(Class);
+    return Stops(Class) ||
+           std::any_of(Same.begin(), Same.end(), [&](TqlRoutine* R) { return SameParameters(R, Like); });
+}
+
+const std::vector<TqlInterface*>& TOverrides::Implemented(TqlClass* Class)
+{
+    auto [It, New] = FImplemented.try_emplace(Class);
+    if (New)
+        It->second = ImplementedBy(Class);
+    return It->second;
+}
+
+const std::vector<TqlRoutine*>& TOverrides::LikesBelow(TqlClass* Class)
+{
+    // After the classes below each class, with a stack of its own.
+    std::vector<std::pair<TqlClass*, int>> Path{{Class, 0}};
+    while (!Path.empty()) {
+        auto& [At, Next] = Path.back();
+        TqlList* List = At->GetDescendants();
+        if (List && Next < List->GetCount()) {
+            auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
+            if (D != Class && !FLikesBelow.count(D))
+                Path.push_back({D, 0});
+            continue;
+        }
+        std::vector<TqlRoutine*> Likes;
+        auto Add = [&](TqlRoutine* R) {
+            if (std::none_of(Likes.begin(), Likes.end(), [&](TqlRoutine* L) { return SameParameters(L, R); }))
+                Likes.push_back(R);
+        };
+        for (int I = 0; List && I < List->GetCount(); ++I) {
+            auto* D = static_cast<TqlClass*>(List->GetItem(I));
+            if (D == Class)
+                continue;
+            for (TqlRoutine* R : Named(D))
+                Add(R);
+            for (TqlInterface* Intf : Implemented(D))
+                for (TqlRoutine* R : Named(Intf))
+                    Add(R);
+            for (TqlRoutine* R : FLikesBelow[D])
+                Add(R);
+        }
+        FLikesBelow[At] = std::move(Likes);
+        Path.pop_back();
+    }
+    return FLikesBelow[Class];
+}
+
+std::vector<TqlClass*> TOverrides::Below(TqlClass* Class, TqlRoutine* Member)
+{
+    // A search from a class below one where it ends never reaches Class:
+    // the classes below that one need not be asked.
     std::unordered_set<TqlClass*> Met;
-    return DescendantsOf(Class, Met, [this](TqlClass* D) { return Stops(D); });
+    return DescendantsOf(Class, Met, [&](TqlClass* D) {
+        if (Stops(D))
+            return true;
+        const std::vector<TqlRoutine*>& Likes = LikesBelow(D);
+        return EndsAt(D, Member) &&
+               std::all_of(Likes.begin(), Likes.end(), [&](TqlRoutine* Like) { return EndsAt(D, Like); });
+    });
 }
 
 bool TOverrides::KnownAncestry(TqlClass* Class)
@@ -317,17 +374,23 @@ bool TqlSymbolRename::HasResolutionClause(TqlClass* Class, TqlRoutine* Method)
     if (Class->GetEndY() <= 0)
         return false;
     // The clause ("procedure IFoo.Run = DoRun;") is a use of the interface's
-    // method inside the class's declaration, followed by "=".
+    // method inside the class's declaration, followed by "=". The uses are
+    // sorted by place once, for all the classes asked about them.
+    auto [Sorted, New] = FUsesByPlace.try_emplace(Method);
     TqlUsedByList* Uses = Method->GetUsedBy();
-    for (int I = 0; I < Uses->GetCount(); ++I) {
+    for (int I = 0; New && I < Uses->GetCount(); ++I) {
         TqlUsedByLocation* Use = Uses->GetLocations(I);
-        if (Use->GetFileIndex() != Class->GetFileIndex() ||
-            Before(Use->GetX(), Use->GetY(), Class->GetX(), Class->GetY()) ||
-            Before(Class->GetEndX(), Class->GetEndY(), Use->GetX(), Use->GetY()))
-            continue;
-        if (CharAfterWord(Source(Class->GetFileName()), Offset(Class->GetFileName(), Use->GetX(), Use->GetY())) == '=')
-            return true;
+        Sorted->second.push_back({Use->GetFileIndex(), Use->GetY(), Use->GetX()});
     }
+    if (New)
+        std::sort(Sorted->second.begin(), Sorted->second.end());
+    const std::string FileName = Class->GetFileName();
+    const auto Last = std::make_tuple(Class->GetFileIndex(), Class->GetEndY(), Class->GetEndX());
+    for (auto It = std::lower_bound(Sorted->second.begin(), Sorted->second.end(),
+                                    std::make_tuple(Class->GetFileIndex(), Class->GetY(), Class->GetX()));
+         It != Sorted->second.end() && *It <= Last; ++It)
+        if (CharAfterWord(Source(FileName), Offset(FileName, std::get<2>(*It), std::get<1>(*It))) == '=')
+            return true;
     return false;
 }
 
@@ -351,15 +414,7 @@ bool TqlSymbolRename::CheckFamily()
         if (Joined.insert(R).second)
             Members.push_back(R);
     };
-    // The interfaces each class implements, and the classes (in the order
-    // of the units) that implement each interface.
-    std::unordered_map<TqlClass*, std::vector<TqlInterface*>> Implements;
-    auto ImplementedOf = [&](TqlClass* K) -> const std::vector<TqlInterface*>& {
-        auto [It, New] = Implements.try_emplace(K);
-        if (New)
-            It->second = ImplementedBy(K);
-        return It->second;
-    };
+    // The classes (in the order of the units) that implement each interface.
     std::unordered_map<TqlInterface*, std::vector<TqlClass*>> Implementers;
     bool Listed = false;
     bool Undecided = false;
@@ -389,7 +444,7 @@ bool TqlSymbolRename::CheckFamily()
                 for (int U = 0; U < Units->GetCount(); ++U)
                     ForEachDeclared(Units->GetUnits(U), [&](TqlSymbolContainer*, TqlSymbol* S) {
                         if (auto* C = AsClass(S); C && !dynamic_cast<TqlInterface*>(C) && Seen.insert(C).second)
-                            for (TqlInterface* Listing : ImplementedOf(C))
+                            for (TqlInterface* Listing : Family.Implemented(C))
                                 Implementers[Listing].push_back(C);
                     });
                 Listed = true;
@@ -418,9 +473,9 @@ bool TqlSymbolRename::CheckFamily()
                 return Refuse(qlFormat(UnknownOverridden, MemberName(M)), M);
             Join(Up);
         }
-        // No method below a class that stops the search overrides M or
-        // implements an interface's method by it.
-        std::vector<TqlClass*> Below = Family.Below(Class);
+        // No method below a class where every search from below ends
+        // overrides M or implements an interface's method by it.
+        std::vector<TqlClass*> Below = Family.Below(Class, M);
         if (D.Contains(rdVirtual) || D.Contains(rdDynamic) || D.Contains(rdAbstract) || D.Contains(rdOverride))
             for (TqlClass* K : Below)
                 for (TqlRoutine* R : Family.Named(K))
@@ -430,7 +485,7 @@ bool TqlSymbolRename::CheckFamily()
         Below.insert(Below.begin(), Class);
         for (TqlClass* K : Below) {
             bool Uses = false;
-            for (TqlInterface* Intf : ImplementedOf(K))
+            for (TqlInterface* Intf : Family.Implemented(K))
                 for (TqlRoutine* R : Family.Named(Intf))
                     if (!HasResolutionClause(K, R) && Family.MethodAbove(K, R, Undecided) == M) {
                         Join(R);

@@ -54,10 +54,15 @@ public:
     // A search of MethodAbove that reaches Class ends there, whatever it
     // looks for: Class declares one method of the name, no overload.
     bool Stops(TqlClass* Class);
+    // A search for a method like Like that reaches Class ends there.
+    bool EndsAt(TqlClass* Class, TqlRoutine* Like);
     // The classes below Class as DescendantsOf gives them, but none below a
-    // class that stops the searches from further down: no method there
-    // overrides or implements one of Class by its name.
-    std::vector<TqlClass*> Below(TqlClass* Class);
+    // class where every search from further down ends, and one for a method
+    // like Member: no method there overrides Member or implements an
+    // interface's method by it.
+    std::vector<TqlClass*> Below(TqlClass* Class, TqlRoutine* Member);
+    // ImplementedBy(Class), kept.
+    const std::vector<TqlInterface*>& Implemented(TqlClass* Class);
     // Class->HasKnownAncestry(), kept.
     bool KnownAncestry(TqlClass* Class);
 
@@ -68,12 +73,18 @@ private:
     // Decides OverridesOverload for the methods of the name of Class and of
     // each class above it not yet decided, the topmost first.
     void Decide(TqlClass* Class);
+    // What the searches from below Class look for: one method for each
+    // parameter list among the methods of the name below it and the
+    // methods of the name of the interfaces the classes below it implement.
+    const std::vector<TqlRoutine*>& LikesBelow(TqlClass* Class);
 
     std::string FName;
     std::unordered_map<TqlClass*, std::vector<TqlRoutine*>> FNamed;
     std::unordered_map<TqlRoutine*, std::pair<TqlRoutine*, bool>> FOverridden;
     std::unordered_map<TqlRoutine*, bool> FOverridesOverload;
     std::unordered_set<TqlClass*> FDecided;
+    std::unordered_map<TqlClass*, std::vector<TqlInterface*>> FImplemented;
+    std::unordered_map<TqlClass*, std::vector<TqlRoutine*>> FLikesBelow;
     // The nearest class up a chain whose heritage names a class the
     // analysis did not find.
     TNearestUp FUnknownAncestor;

@@ -167,6 +167,8 @@ private:
     std::map<std::string, std::string> FSources;
     std::map<std::string, SymbolRenamer::TLineStarts> FLineStarts;
     std::map<std::string, SymbolRenamer::TInheritedCalls> FInheritedCalls;
+    // The uses (file, line, column) of interface methods, sorted.
+    std::map<TqlRoutine*, std::vector<std::tuple<int, int, int>>> FUsesByPlace;
     // The regular files of a folder, by the folder's name, listed once.
     std::map<std::string, std::vector<std::string>> FFolderFiles;
     TqlSourceFile* FChanged = nullptr;

@@ -127,3 +127,27 @@ TEST(RenameFamilies, AnOverloadBesideTheSelectedMethodCallsTheFamily)
     EXPECT_EQ(Messages, std::vector<std::string>{
                             "27:3 Method TB.Work calls the renamed Work through a bare inherited here; not renamed"});
 }
+
+// An override whose search passes a class of other overloads reaches the
+// one method of the name above them, whatever its parameters: the classes
+// below one that ends the search for the renamed method's parameters are
+// still asked for it.
+TEST(RenameFamilies, AnOverrideBelowOverloadsJoinsTheMethodItsSearchReaches)
+{
+    TAnalysedProject P;
+    P.Write("UOver.pas", "unit UOver;\n\ninterface\n\ntype\n  TA = class\n    procedure Work(A: Integer); virtual;\n  end;\n\n"
+                         "  TB = class(TA)\n    procedure Work(A: Integer); overload; override;\n  end;\n\n"
+                         "  TC = class(TB)\n    procedure Work(const S: string); overload; override;\n  end;\n\n"
+                         "implementation\n\nprocedure TA.Work(A: Integer);\nbegin\nend;\n\n"
+                         "procedure TB.Work(A: Integer);\nbegin\nend;\n\n"
+                         "procedure TC.Work(const S: string);\nbegin\nend;\n\nend.\n");
+    P.Analyze("UOver.pas");
+    TqlSymbol* Work = P.Unit("UOver")->GetClasses()->Find("TA")->GetRoutines()->Find("Work");
+    ASSERT_NE(Work, nullptr);
+    TqlSymbolRename R(
+        Work, "Labour", [&](TqlUnit* U) { return P.Tree(U); },
+        [&](const std::string& Text, int, int, int) { ADD_FAILURE() << Text; });
+    ASSERT_TRUE(R.Prepare() && R.RenameIn(P.Unit("UOver")));
+    const std::string Written = P.Generated(P.Tree(P.Unit("UOver")));
+    EXPECT_EQ(Written.find("Work"), std::string::npos) << Written;
+}
