@@ -9,6 +9,12 @@
 //   unit LINES        one unit Big.pas of about LINES lines built from the
 //                     same blocks, referring to earlier blocks of itself.
 //   chain K           one unit whose K classes each derive from the one before.
+//   overrides K       one unit Chain whose K classes each derive from the one
+//                     before and override its virtual method Work with a body
+//                     that calls inherited (the rename of a deep family).
+//   siblings K        one unit Chain whose class TC00000 declares the virtual
+//                     method Work and K classes that derive from it and each
+//                     override Work likewise (the rename of a wide family).
 //   missing K         Main.dpr alone, its uses clause naming K units that do
 //                     not exist.
 //   includes K BYTES  one unit whose interface includes big.inc (BYTES bytes
@@ -433,6 +439,24 @@ void GenChain(TGenOutput& Out, int K)
     Out.Write("Main.dpr", M);
 }
 
+// TC00001 (or TC00000 for siblings) declares Work virtual; every other class
+// overrides it, its body calling the inherited one.
+void GenOverrides(TGenOutput& Out, int K, bool Siblings)
+{
+    const std::string Root = Numbered("TC", Siblings ? 0 : 1);
+    std::string Types = "  " + Root + " = class(TObject)\n  public\n    procedure Work; virtual;\n  end;\n";
+    std::string Bodies = "procedure " + Root + ".Work;\nbegin\nend;\n";
+    for (int k = 2 - int(Siblings); k <= K; ++k) {
+        const std::string Name = Numbered("TC", k);
+        Types += "  " + Name + " = class(" + (Siblings ? Root : Numbered("TC", k - 1)) +
+                 ")\n  public\n    procedure Work; override;\n  end;\n";
+        Bodies += "\nprocedure " + Name + ".Work;\nbegin\n  inherited;\nend;\n";
+    }
+    Out.Write("Chain.pas", "unit Chain;\n\ninterface\n\ntype\n" + Types + "\nimplementation\n\n" + Bodies + "\nend.\n");
+    Out.Write("Main.dpr", "program Main;\nuses Chain;\nvar C: " + Root + ";\nbegin\n  C := " + Numbered("TC", K) +
+                              ".Create;\n  C.Work;\nend.\n");
+}
+
 void GenMissing(TGenOutput& Out, int K)
 {
     std::vector<std::string> Names;
@@ -592,6 +616,7 @@ bool ParseCount(const char* Text, long long Min, long long& Value)
 int GenUsage()
 {
     std::fprintf(stderr, "usage: qlbench gen project N DIR | unit LINES DIR | chain K DIR |\n"
+                         "                    overrides K DIR | siblings K DIR |\n"
                          "                    missing K DIR | includes K BYTES DIR | defines K DIR |\n"
                          "                    rename N LINES USES DIR | sweep N ENTRIES DIR |\n"
                          "                    withs W MEMBERS USES DIR | protected N K DIR |\n"
@@ -612,7 +637,8 @@ int RunGen(int Argc, char** Argv)
                        : Kind == "rename" || Kind == "withs" ? 3
                                                               : 1;
     if (Argc != 3 + Counts ||
-        (Kind != "project" && Kind != "unit" && Kind != "chain" && Kind != "missing" && !Includes &&
+        (Kind != "project" && Kind != "unit" && Kind != "chain" && Kind != "overrides" && Kind != "siblings" &&
+         Kind != "missing" && !Includes &&
          Kind != "defines" && Kind != "rename" && Kind != "sweep" && Kind != "withs" && !Visibility))
         return GenUsage();
     long long Count = 0, Bytes = 0, Third = 0;
@@ -638,6 +664,8 @@ int RunGen(int Argc, char** Argv)
         GenUnit(Out, Count);
     else if (Kind == "chain")
         GenChain(Out, K);
+    else if (Kind == "overrides" || Kind == "siblings")
+        GenOverrides(Out, K, Kind == "siblings");
     else if (Kind == "missing")
         GenMissing(Out, K);
     else if (Kind == "defines")

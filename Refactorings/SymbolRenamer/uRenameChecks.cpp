@@ -5,12 +5,16 @@
 #include "Refactorings/SymbolRenamer/uRenameSupport.h"
 #include "Refactorings/SymbolRenamer/uSymbolRenamer.h"
 #include "base/uqlPathUtils.h"
+#include "lexer/lxPasLexTypes.h"
 #include "model/uqlReach.h"
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <set>
+#include <tuple>
 #include <unordered_set>
 
 using namespace SymbolRenamer;
@@ -39,10 +43,8 @@ const char* const UnknownWith = "Name, %s, may be a member of the type of an enc
 
 namespace SymbolRenamer {
 
-// The first character after the word at X, Y that is no blank; 0 at the end.
-char CharAfterWord(std::string_view Text, int X, int Y)
+char CharAfterWord(std::string_view Text, size_t At)
 {
-    size_t At = OffsetOf(Text, X, Y);
     while (At < Text.size() && (std::isalnum(static_cast<unsigned char>(Text[At])) || Text[At] == '_'))
         ++At;
     while (At < Text.size() && std::isspace(static_cast<unsigned char>(Text[At])))
@@ -50,11 +52,8 @@ char CharAfterWord(std::string_view Text, int X, int Y)
     return At < Text.size() ? Text[At] : 0;
 }
 
-// The word before the one at X, Y, skipping a class name and its dot (the
-// "function" of "function TFoo.Get").
-std::string WordBefore(std::string_view Text, int X, int Y)
+std::string WordBefore(std::string_view Text, size_t At)
 {
-    size_t At = OffsetOf(Text, X, Y);
     auto Back = [&] {
         while (At > 0 && std::isspace(static_cast<unsigned char>(Text[At - 1])))
             --At;
@@ -74,10 +73,8 @@ std::string WordBefore(std::string_view Text, int X, int Y)
     return qlLowerCase(Word);
 }
 
-// The routine heading at X, Y ends in the directive "forward".
-bool IsForwardHeading(std::string_view Text, int X, int Y)
+bool IsForwardHeading(std::string_view Text, size_t At)
 {
-    size_t At = OffsetOf(Text, X, Y);
     if (At == std::string_view::npos)
         return false;
     // Past the parameters, then each "; directive" in turn.
@@ -190,27 +187,80 @@ struct TScope {
     TqlClass* Class;
 };
 
-// The routines with a body in Unit's own file, by where their bodies start.
-std::vector<TqlRoutine*> BodiesOf(TqlUnit* Unit)
-{
-    std::vector<TqlRoutine*> Bodies;
-    ForEachDeclared(Unit, [&](TqlSymbolContainer*, TqlSymbol* S) {
-        if (auto* R = qlAsRoutine(S); R && R->GetImplStartY() > 0 && R->GetImplEndY() > 0)
-            Bodies.push_back(R);
-    });
-    std::sort(Bodies.begin(), Bodies.end());
-    Bodies.erase(std::unique(Bodies.begin(), Bodies.end()), Bodies.end());
-    return Bodies;
-}
+// The routines with a body in a unit, and for a place the bodies that hold
+// it, found without asking every body.
+class TBodies {
+public:
+    explicit TBodies(TqlUnit* Unit)
+    {
+        ForEachDeclared(Unit, [&](TqlSymbolContainer*, TqlSymbol* S) {
+            if (auto* R = qlAsRoutine(S); R && R->GetImplStartY() > 0 && R->GetImplEndY() > 0)
+                FByStart.push_back(R);
+        });
+        std::sort(FByStart.begin(), FByStart.end());
+        FByStart.erase(std::unique(FByStart.begin(), FByStart.end()), FByStart.end());
+        std::sort(FByStart.begin(), FByStart.end(), [](TqlRoutine* A, TqlRoutine* B) {
+            return Key(A->GetImplStartX(), A->GetImplStartY()) < Key(B->GetImplStartX(), B->GetImplStartY());
+        });
+        // A tree of the latest end among the bodies of each stretch of
+        // FByStart, its leaves from FSize on.
+        while (FSize < FByStart.size())
+            FSize *= 2;
+        FLatestEnd.assign(2 * FSize, INT64_MIN);
+        for (size_t I = 0; I < FByStart.size(); ++I)
+            FLatestEnd[FSize + I] = Key(FByStart[I]->GetImplEndX(), FByStart[I]->GetImplEndY());
+        for (size_t N = FSize - 1; N >= 1; --N)
+            FLatestEnd[N] = std::max(FLatestEnd[2 * N], FLatestEnd[2 * N + 1]);
+    }
 
-// Home lies in Scope: it is the scope, or a class Scope derives from.
-bool Reaches(const TScope& Scope, TqlSymbol* Home)
+    // The bodies that hold P (InBody), in the order of their addresses.
+    std::vector<TqlRoutine*> Around(const TPoint& P) const
+    {
+        const int64_t At = Key(P.X, P.Y);
+        // The bodies that start at P or before, and of those the ones that
+        // end at P or after it.
+        const size_t Started = size_t(
+            std::partition_point(FByStart.begin(), FByStart.end(),
+                                 [&](TqlRoutine* R) { return Key(R->GetImplStartX(), R->GetImplStartY()) <= At; }) -
+            FByStart.begin());
+        std::vector<TqlRoutine*> Found;
+        // Nodes of the tree with the first place of their stretch and its
+        // length.
+        std::vector<std::tuple<size_t, size_t, size_t>> Open{{1, 0, FSize}};
+        while (!Open.empty()) {
+            const auto [Node, First, Length] = Open.back();
+            Open.pop_back();
+            if (First >= Started || FLatestEnd[Node] < At)
+                continue;
+            if (Length == 1) {
+                Found.push_back(FByStart[First]);
+                continue;
+            }
+            Open.push_back({2 * Node + 1, First + Length / 2, Length / 2});
+            Open.push_back({2 * Node, First, Length / 2});
+        }
+        std::sort(Found.begin(), Found.end());
+        return Found;
+    }
+
+private:
+    // A place as one number that orders places as Before does.
+    static int64_t Key(int X, int Y) { return (int64_t(Y) << 32) + X; }
+
+    std::vector<TqlRoutine*> FByStart;
+    size_t FSize = 1;
+    std::vector<int64_t> FLatestEnd;
+};
+
+// One of Homes lies in Scope: it is the scope, or a class Scope derives
+// from.
+bool Reaches(const TScope& Scope, const std::unordered_set<const TqlSymbol*>& Homes)
 {
-    if (Scope.Container == Home)
+    if (Homes.count(Scope.Container))
         return true;
     auto* Class = AsClass(Scope.Container);
     for (int Depth = 0; Class && Depth < 1000; ++Depth, Class = Class->GetInheritsFromClass())
-        if (Class == Home)
+        if (Homes.count(Class))
             return true;
     return false;
 }
@@ -237,13 +287,14 @@ bool TqlSymbolRename::CheckKind()
                      qlSameName(C->GetSymbol(I)->GetName(), Routine->GetName());
         return Count;
     };
-    auto Headings = [](TqlSymbol* Routine, const std::string& Text) {
-        int Count = IsHeadingWord(WordBefore(Text, Routine->GetX(), Routine->GetY())) ? 1 : 0;
+    auto Headings = [&](TqlSymbol* Routine, const std::string& FileName) {
+        const std::string& Text = Source(FileName);
+        int Count = IsHeadingWord(WordBefore(Text, Offset(FileName, Routine->GetX(), Routine->GetY()))) ? 1 : 0;
         TqlUsedByList* Uses = Routine->GetUsedBy();
         for (int I = 0; I < Uses->GetCount(); ++I) {
             TqlUsedByLocation* Use = Uses->GetLocations(I);
             Count += Use->GetFileIndex() == Routine->GetFileIndex() &&
-                     IsHeadingWord(WordBefore(Text, Use->GetX(), Use->GetY()));
+                     IsHeadingWord(WordBefore(Text, Offset(FileName, Use->GetX(), Use->GetY())));
         }
         return Count;
     };
@@ -266,20 +317,21 @@ bool TqlSymbolRename::CheckKind()
         TqlUsedByList* Uses = Routine->GetUsedBy();
         for (int I = 0; I < Uses->GetCount() && !Repeated; ++I)
             Repeated = Uses->GetLocations(I)->GetIsHeading();
-        if (WithBody && Repeated && !IsForwardHeading(Source(Routine->GetFileName()), X, Y)) {
+        const std::string& FileName = Routine->GetFileName();
+        if (WithBody && Repeated && !IsForwardHeading(Source(FileName), Offset(FileName, X, Y))) {
             Post(qlFormat(Overloaded, FOldName), File, X, Y);
             return false;
         }
     }
     if (auto* Routine = qlAsRoutine(FSymbol); Routine && FHome && Siblings(FHome, Routine) > 0) {
-        if (Untied(Routine, Headings(Routine, Source(FSymbol->GetFileName())))) {
+        if (Untied(Routine, Headings(Routine, FSymbol->GetFileName()))) {
             Post(qlFormat(Overloaded, FOldName), File, X, Y);
             return false;
         }
     }
     if (auto* Routine = qlAsRoutine(FHome); Routine && qlAsParameter(FSymbol)) {
         TqlRoutineList* List = Routine->GetRoutineList();
-        const int Count = Headings(Routine, Source(Routine->GetFileName()));
+        const int Count = Headings(Routine, Routine->GetFileName());
         // Tied when the analysis saw the parameter repeated in the heading.
         bool Repeated = false;
         TqlUsedByList* Uses = FSymbol->GetUsedBy();
@@ -298,7 +350,8 @@ bool TqlSymbolRename::CheckKind()
         for (int Depth = 0; Root->GetRedeclaredProperty() && Depth < 10000; ++Depth)
             Root = Root->GetRedeclaredProperty();
         // "property Name;" of an ancestor the analysis does not know.
-        const char Next = CharAfterWord(Source(Root->GetFileName()), Root->GetX(), Root->GetY());
+        const char Next =
+            CharAfterWord(Source(Root->GetFileName()), Offset(Root->GetFileName(), Root->GetX(), Root->GetY()));
         if (Next != ':' && Next != '[') {
             Post(qlFormat(Inherits, FOldName), File, X, Y);
             return false;
@@ -367,24 +420,29 @@ bool TqlSymbolRename::CheckClashes()
         TqlSymbol* Home = HomeOf(Other);
         return (Home ? Home : Around)->GetName();
     };
-    TqlSymbol* Found = FHome->FindSymbol(Unit, AsClass(FHome), FNewName);
+    TqlClass* Class = AsClass(FHome);
+    TqlSymbol* Found = Class ? FNewNameLookup.Find(Class, Unit, Class) : FHome->FindSymbol(Unit, nullptr, FNewName);
     if (Found && Found != FSymbol)
         return Clash(DeclaredIn(Found, FHome));
     // A descendant's lookup meets its own members, then those of the
     // classes between it and the renamed member's class (descendants too,
     // each asked in its turn), then the ones asked above: its own members
-    // are all that is left to ask, so a long chain costs one step a class.
+    // are all that is left to ask, so a long chain costs one step a class,
+    // and only the classes that declare the new name need asking (the
+    // members of a family share one walk of the classes below them).
     // A member hides nothing where it is out of reach (a private member of
     // another unit); a protected one is in reach of the class's own methods.
-    if (TqlClass* Class = AsClass(FHome))
-        for (TqlClass* D : DescendantsOf(Class)) {
+    if (Class) {
+        const TClassTour& Classes = Tour(Class);
+        for (auto [It, End] = Classes.Below(Class, FNewNameBelow); It != End; ++It) {
+            TqlClass* D = Classes.Order()[*It];
             int Index = -1;
-            if (!D->GetSymbols()->Find(FNewName, Index))
-                continue;
+            D->GetSymbols()->Find(FNewName, Index);
             auto* F = static_cast<TqlSymbol*>(D->GetSymbols()->GetObject(Index));
             if (F != FSymbol && !qlMemberOutOfReach(F, D, Unit, D))
                 return Clash(DeclaredIn(F, D));
         }
+    }
     return true;
 }
 
@@ -408,7 +466,7 @@ bool TqlSymbolRename::CheckUnitNameRead(TqlUnit* Unit)
         TqlUsedByLocation* Use = Uses.Find(W.X, W.Y);
         if (Use && Use->GetIsHeading())
             return;
-        TqlSymbol* Home = Use ? HomeOf(Use->GetUsedByList()->GetSymbol()) : nullptr;
+        TqlSymbol* Home = Use ? FHomeIndex.Of(Use->GetUsedByList()->GetSymbol()) : nullptr;
         if (Home && !dynamic_cast<TqlUnit*>(Home))
             return;
         Post(Format2(UnitNameRead, FNewName, FOldName), Own, W.X, W.Y);
@@ -463,30 +521,19 @@ bool TqlSymbolRename::CheckWordsInFile(TqlUnit* Unit, int FileIndex, bool Change
 bool TqlSymbolRename::CheckWords()
 {
     TqlFileNameList* Files = gqlProject->GetFileNames();
-    std::vector<TqlUnit*> Touched = FUnits;
-    if (TqlUnit* Home = FSymbol->GetUnitIntf();
-        Home && std::find(Touched.begin(), Touched.end(), Home) == Touched.end())
+    // The units the rename touches and the symbol's own: those of the
+    // places are read for the first member, each member's own unit in turn.
+    TqlUnit* Home = FSymbol->GetUnitIntf();
+    auto IsTouched = [&](TqlUnit* U) { return U == Home || FPlaces.count(U) > 0; };
+    std::vector<TqlUnit*> Touched;
+    if (!FUnitsWordsChecked) {
+        Touched = FUnits;
+        FUnitsWordsChecked = true;
+    }
+    if (Home && !FPlaces.count(Home))
         Touched.push_back(Home);
     const bool IsUnit = dynamic_cast<TqlUnit*>(FSymbol) != nullptr;
-    // The other files of the project: include and form files.
-    struct TOther {
-        int Index;
-        int UnitIndex;
-        bool Form;
-        std::string Base;
-        std::string Stem;
-    };
-    std::vector<TOther> Others;
-    for (int I = 0; I < Files->GetCount(); ++I) {
-        TqlSourceFile* F = Files->GetItems(I);
-        TqlUnit* Of = F->GetUnitIntf();
-        if (!F->Exists || (Of && Of->GetFileIndex() == I))
-            continue;
-        const std::filesystem::path Path(F->GetFullFileName());
-        const std::string Ext = qlLowerCase(Path.extension().string());
-        Others.push_back({I, F->GetUnitIndex(), Ext == ".dfm" || Ext == ".xfm" || Ext == ".lfm",
-                          qlLowerCase(Path.filename().string()), qlLowerCase(Path.stem().string())});
-    }
+    const std::vector<TOtherFile>& Others = OtherFiles();
     for (TqlUnit* Unit : Touched) {
         const int Own = Unit->GetFileIndex();
         if (Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists ||
@@ -512,7 +559,7 @@ bool TqlSymbolRename::CheckWords()
             return false;
         // Include files the unit's source names or that were entered for
         // it, and its form file.
-        for (const TOther& O : Others) {
+        for (const TOtherFile& O : Others) {
             const bool Mine = O.UnitIndex == UnitIndex;
             if (!O.Form && (Mine || Included.count(O.Base) || Included.count(O.Stem))) {
                 if (!CheckWordsInFile(Unit, O.Index, false, Source(Files->GetItems(O.Index)->GetFullFileName())))
@@ -532,7 +579,6 @@ bool TqlSymbolRename::CheckWords()
     // analysis stops at the same place, cannot tell). Only a unit, or a
     // declaration of a unit's interface section, can be named there (not a
     // local, nor what a program or an implementation section declares).
-    TqlUnit* Home = FSymbol->GetUnitIntf();
     if (!IsUnit) {
         if (!Home)
             return true;
@@ -542,17 +588,40 @@ bool TqlSymbolRename::CheckWords()
              FSymbol->GetY() >= Home->GetImplementationLine()))
             return true;
     }
-    TqlUnitList* Units = gqlProject->GetUnits();
-    for (int I = 0; I < Units->GetCount(); ++I) {
-        TqlUnit* U = Units->GetUnits(I);
-        if (U->AnalysedToEnd || std::find(Touched.begin(), Touched.end(), U) != Touched.end() ||
-            !FWordsChecked.insert(U).second)
+    if (!FUnfinished) {
+        FUnfinished = std::make_unique<std::vector<TqlUnit*>>();
+        TqlUnitList* Units = gqlProject->GetUnits();
+        for (int I = 0; I < Units->GetCount(); ++I)
+            if (!Units->GetUnits(I)->AnalysedToEnd)
+                FUnfinished->push_back(Units->GetUnits(I));
+    }
+    for (TqlUnit* U : *FUnfinished) {
+        if (IsTouched(U) || !FWordsChecked.insert(U).second)
             continue;
         const bool UsesHome = !IsUnit && U->GetUsedUnits() && U->GetUsedUnits()->FindUsedUnit(Home->GetName());
         if (!CheckUnfinished(U, UsesHome))
             return false;
     }
     return true;
+}
+
+const std::vector<TqlSymbolRename::TOtherFile>& TqlSymbolRename::OtherFiles()
+{
+    if (FOtherFiles)
+        return *FOtherFiles;
+    FOtherFiles = std::make_unique<std::vector<TOtherFile>>();
+    TqlFileNameList* Files = gqlProject->GetFileNames();
+    for (int I = 0; I < Files->GetCount(); ++I) {
+        TqlSourceFile* F = Files->GetItems(I);
+        TqlUnit* Of = F->GetUnitIntf();
+        if (!F->Exists || (Of && Of->GetFileIndex() == I))
+            continue;
+        const std::filesystem::path Path(F->GetFullFileName());
+        const std::string Ext = qlLowerCase(Path.extension().string());
+        FOtherFiles->push_back({I, F->GetUnitIndex(), Ext == ".dfm" || Ext == ".xfm" || Ext == ".lfm",
+                                qlLowerCase(Path.filename().string()), qlLowerCase(Path.stem().string())});
+    }
+    return *FOtherFiles;
 }
 
 bool TqlSymbolRename::CheckUnfinished(TqlUnit* Unit, bool Anywhere)
@@ -565,7 +634,7 @@ bool TqlSymbolRename::CheckUnfinished(TqlUnit* Unit, bool Anywhere)
     // The line where the analysis stopped (in the unit's own file: that of
     // the include directive it stopped in).
     const int Stop = std::max(1, Unit->AnalysedLines);
-    const size_t StopOffset = OffsetOf(Text, 1, Stop);
+    const size_t StopOffset = Offset(Unit->GetFullFileName(), 1, Stop);
     std::unordered_set<uint64_t> Edits;
     if (const auto Planned = FPlaces.find(Unit); Planned != FPlaces.end() && !Anywhere)
         Edits.insert(Planned->second.begin(), Planned->second.end());
@@ -612,7 +681,7 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
     if (qlSameName(FOldName, FNewName) || !FHome || dynamic_cast<TqlUnit*>(FSymbol))
         return true;
     const TqlUseIndex Uses(Unit);
-    const std::vector<TqlRoutine*> Bodies = BodiesOf(Unit);
+    const TBodies Bodies(Unit);
     // The scopes at Token, innermost first; Unknown when an enclosing with
     // statement's type is not known.
     // Without a token (a unit read as text) the with statements are not
@@ -631,10 +700,7 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
             for (TqlSymbol* Container : qlWithScopeTypes(Unit, Uses, Statement, Unknown))
                 Scopes.push_back({Container, AsClass(Container)});
         }
-        std::vector<TqlRoutine*> Around;
-        for (TqlRoutine* R : Bodies)
-            if (InBody(R, P.X, P.Y))
-                Around.push_back(R);
+        std::vector<TqlRoutine*> Around = Bodies.Around(P);
         std::sort(Around.begin(), Around.end(), [](TqlRoutine* A, TqlRoutine* B) {
             return Before(B->GetImplStartX(), B->GetImplStartY(), A->GetImplStartX(), A->GetImplStartY());
         });
@@ -652,9 +718,14 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
     TqlUnit* HomeUnit = FSymbol->GetUnitIntf();
     const bool UnitLevel = FHome && FHome == HomeUnit;
     // A scope that holds one of the renamed symbols.
-    auto AtHome = [&](const TScope& Scope) {
-        return std::any_of(FHomes.begin(), FHomes.end(), [&](TqlSymbol* Home) { return Reaches(Scope, Home); });
+    auto AtHome = [&](const TScope& Scope) { return Reaches(Scope, FHomeSet); };
+    // What the new name finds in a scope other than the unit's own level.
+    auto InScope = [&](const TScope& Scope) {
+        if (auto* Class = AsClass(Scope.Container))
+            return FNewNameLookup.Find(Class, Unit, Scope.Class);
+        return Scope.Container->FindSymbol(Unit, Scope.Class, FNewName);
     };
+    const bool Implicit = qlSameName(FNewName, "Self") || qlSameName(FNewName, "Result");
     // A declaration of the implementation section is seen in its own unit
     // only.
     const bool SeenOutside = !UnitLevel || FSymbol->GetFileIndex() != HomeUnit->GetFileIndex() ||
@@ -696,19 +767,15 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
         const TPoint P = Token->GetPoint();
         // Declarations and the headings that repeat them name the symbol
         // where it is declared, not where it is looked up.
-        if (std::any_of(FFamily.begin(), FFamily.end(),
-                        [&](TqlSymbol* S) {
-                            return P.X == S->GetX() && P.Y == S->GetY() && Unit->GetFileIndex() == S->GetFileIndex();
-                        }) ||
-            FHeadings.count({Unit->GetFileIndex(), P.X, P.Y}) || Qualified(Token))
+        if (FDeclared.count({Unit->GetFileIndex(), P.X, P.Y}) || FHeadings.count({Unit->GetFileIndex(), P.X, P.Y}) ||
+            Qualified(Token))
             continue;
-        if (!CheckImplicitNames(Unit, Bodies, P))
+        if (Implicit && !CheckImplicitNames(Unit, Bodies.Around(P), P))
             return false;
         bool Unknown = false;
         for (const TScope& Scope : ScopesAt(Token, P, Unknown)) {
             bool Reached = false;
-            TqlSymbol* F = Scope.Container == Unit ? AtUnit(FNewName, Reached)
-                                                   : Scope.Container->FindSymbol(Unit, Scope.Class, FNewName);
+            TqlSymbol* F = Scope.Container == Unit ? AtUnit(FNewName, Reached) : InScope(Scope);
             if (F && F != FSymbol) {
                 // The other symbol by the scope that declares it.
                 TqlUnit* Of = F->GetUnitIntf();
@@ -734,7 +801,7 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
     auto OutsideItsRoutine = [&](TqlSymbol* Other, const TPoint& P) {
         auto [It, New] = RoutineOf.try_emplace(Other);
         if (New)
-            It->second = qlAsRoutine(HomeOf(Other));
+            It->second = qlAsRoutine(FHomeIndex.Of(Other));
         return It->second && !InBody(It->second, P.X, P.Y);
     };
     // Where the new name is used bare for another symbol, the renamed one
@@ -744,7 +811,7 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
     // to the renamed member's: it stays nearer than the renamed one.
     auto Nearer = [&](const TScope& Scope, TqlSymbol* F) {
         for (TqlClass* C = Scope.Class; C && F; C = C->GetInheritsFromClass()) {
-            if (std::find(FHomes.begin(), FHomes.end(), static_cast<TqlSymbol*>(C)) != FHomes.end())
+            if (FHomeSet.count(C))
                 return false;
             int Index = -1;
             if (C->GetSymbols()->Find(FNewName, Index) && C->GetSymbols()->GetObject(Index) == F)
@@ -758,8 +825,7 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
         bool Unknown = false;
         for (const TScope& Scope : ScopesAt(Token, P, Unknown)) {
             bool Reached = false;
-            TqlSymbol* F = Scope.Container == Unit ? AtUnit(FNewName, Reached)
-                                                   : Scope.Container->FindSymbol(Unit, Scope.Class, FNewName);
+            TqlSymbol* F = Scope.Container == Unit ? AtUnit(FNewName, Reached) : InScope(Scope);
             if (Reached || AtHome(Scope))
                 return !Nearer(Scope, F);
             if (F)
@@ -805,7 +871,7 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
     return Ok;
 }
 
-bool TqlSymbolRename::CheckImplicitNames(TqlUnit* Unit, const std::vector<TqlRoutine*>& Bodies, const TPoint& P)
+bool TqlSymbolRename::CheckImplicitNames(TqlUnit* Unit, const std::vector<TqlRoutine*>& Around, const TPoint& P)
 {
     const bool Self = qlSameName(FNewName, "Self");
     if (!Self && !qlSameName(FNewName, "Result"))
@@ -813,9 +879,7 @@ bool TqlSymbolRename::CheckImplicitNames(TqlUnit* Unit, const std::vector<TqlRou
     // In a method's body and the routines nested in it, Self is the object
     // the method was called for; in a function's body and the routines
     // nested in it, Result is its result.
-    for (TqlRoutine* R : Bodies) {
-        if (!InBody(R, P.X, P.Y))
-            continue;
+    for (TqlRoutine* R : Around) {
         for (int Depth = 0; R && Depth < 1000; ++Depth) {
             if (Self && MethodClass(R)) {
                 Post(Format2(ImplicitSelf, MemberName(R), FOldName), Unit->GetFileIndex(), P.X, P.Y);
@@ -840,17 +904,25 @@ bool TqlSymbolRename::CheckHiding()
         return true;
     // A unit that uses the declaring unit, or declares a descendant of the
     // renamed member's class, but does not use the renamed symbol may use
-    // the new name for a symbol the renamed one would hide.
+    // the new name for a symbol the renamed one would hide. Those that have
+    // places, or were checked for another member, need no look.
     std::set<TqlUnit*> Seen;
-    for (TqlClass* Below : Class ? DescendantsOf(Class) : std::vector<TqlClass*>{})
-        if (TqlUnit* U = Below->GetUnitIntf())
-            Seen.insert(U);
-    TqlUnitList* Units = gqlProject->GetUnits();
-    for (int I = 0; I < Units->GetCount(); ++I) {
-        TqlUnit* U = Units->GetUnits(I);
-        if (U->GetUsedUnits() && U->GetUsedUnits()->FindUsedUnit(Home->GetName()))
-            Seen.insert(U);
+    if (Class) {
+        const TClassTour& Classes = Tour(Class);
+        FHidingUnits.erase(std::remove_if(FHidingUnits.begin(), FHidingUnits.end(),
+                                          [&](TqlUnit* U) { return !MayHide(U); }),
+                           FHidingUnits.end());
+        for (TqlUnit* U : FHidingUnits)
+            if (auto [It, End] = Classes.Below(Class, FClassesOfUnit[U]); It != End)
+                Seen.insert(U);
     }
+    auto [Users, New] = FUsersOf.try_emplace(Home);
+    if (New)
+        Users->second = UsersOf(Home->GetName());
+    Users->second.erase(
+        std::remove_if(Users->second.begin(), Users->second.end(), [&](TqlUnit* U) { return !MayHide(U); }),
+        Users->second.end());
+    Seen.insert(Users->second.begin(), Users->second.end());
     TqlFileNameList* Files = gqlProject->GetFileNames();
     for (TqlUnit* U : Seen) {
         const int Own = U->GetFileIndex();
@@ -861,4 +933,64 @@ bool TqlSymbolRename::CheckHiding()
             return false;
     }
     return true;
+}
+
+std::vector<TqlUnit*> TqlSymbolRename::UsersOf(const std::string& Name)
+{
+    // A used unit is found by its name, the case of letters aside.
+    auto Key = [](const std::string& Name) {
+        std::string Upper(Name.size(), ' ');
+        std::transform(Name.begin(), Name.end(), Upper.begin(), [](char C) { return char(lxUpper(C)); });
+        return Upper;
+    };
+    if (!FUsersListed) {
+        FUsersListed = true;
+        TqlUnitList* Units = gqlProject->GetUnits();
+        for (int I = 0; I < Units->GetCount(); ++I) {
+            TqlUnit* U = Units->GetUnits(I);
+            for (int J = 0; U->GetUsedUnits() && J < U->GetUsedUnits()->GetCount(); ++J) {
+                TqlUnit* Used = U->GetUsedUnits()->GetUsedUnit(J)->GetUnit();
+                std::vector<TqlUnit*>& Users = FUsersByName[Key(Used ? Used->GetName() : std::string())];
+                if (Users.empty() || Users.back() != U)
+                    Users.push_back(U);
+            }
+        }
+    }
+    const auto Found = FUsersByName.find(Key(Name));
+    return Found != FUsersByName.end() ? Found->second : std::vector<TqlUnit*>{};
+}
+
+bool TqlSymbolRename::MayHide(TqlUnit* Unit)
+{
+    TqlFileNameList* Files = gqlProject->GetFileNames();
+    const int Own = Unit->GetFileIndex();
+    return !FPlaces.count(Unit) && Own >= 0 && Own < Files->GetCount() && Files->GetItems(Own)->Exists &&
+           !FHidingChecked.count(Unit);
+}
+
+const TClassTour& TqlSymbolRename::Tour(TqlClass* Class)
+{
+    if (FTour && FTour->Holds(Class))
+        return *FTour;
+    std::vector<TqlClass*> Homes{Class};
+    for (TqlSymbol* Home : FHomes)
+        if (TqlClass* C = AsClass(Home))
+            Homes.push_back(C);
+    FTour = std::make_unique<TClassTour>(Homes);
+    FNewNameBelow.clear();
+    FClassesOfUnit.clear();
+    FHidingUnits.clear();
+    const std::vector<TqlClass*>& Order = FTour->Order();
+    for (size_t Rank = 0; Rank < Order.size(); ++Rank) {
+        int Index = -1;
+        if (Order[Rank]->GetSymbols()->Find(FNewName, Index))
+            FNewNameBelow.push_back(Rank);
+        if (TqlUnit* U = Order[Rank]->GetUnitIntf()) {
+            auto [Ranks, New] = FClassesOfUnit.try_emplace(U);
+            Ranks->second.push_back(Rank);
+            if (New && MayHide(U))
+                FHidingUnits.push_back(U);
+        }
+    }
+    return *FTour;
 }

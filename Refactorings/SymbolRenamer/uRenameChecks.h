@@ -11,13 +11,14 @@
 
 namespace SymbolRenamer {
 
-// The first character after the word at X, Y that is no blank; 0 at the end.
-char CharAfterWord(std::string_view Text, int X, int Y);
-// The word before the one at X, Y, skipping a class name and its dot (the
-// "function" of "function TFoo.Get").
-std::string WordBefore(std::string_view Text, int X, int Y);
-// The routine heading at X, Y ends in the directive "forward".
-bool IsForwardHeading(std::string_view Text, int X, int Y);
+// The first character after the word at offset At that is no blank; 0 at
+// the end (or for npos).
+char CharAfterWord(std::string_view Text, size_t At);
+// The word before the one at offset At, skipping a class name and its dot
+// (the "function" of "function TFoo.Get").
+std::string WordBefore(std::string_view Text, size_t At);
+// The routine heading at offset At ends in the directive "forward".
+bool IsForwardHeading(std::string_view Text, size_t At);
 // A word that begins a routine heading.
 bool IsHeadingWord(const std::string& Word);
 // The word at Offset of Text is the directive "index" of a property, an

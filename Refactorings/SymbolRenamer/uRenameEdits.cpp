@@ -93,7 +93,7 @@ bool TqlSymbolRename::SortPlace(int FileIndex, int X, int Y)
     if (New)
         FUnits.push_back(Unit);
     const uint64_t Key = qlPointKey(X, Y);
-    if (std::find(It->second.begin(), It->second.end(), Key) == It->second.end())
+    if (FPlaceKeys[Unit].insert(Key).second)
         It->second.push_back(Key);
     return true;
 }
@@ -116,6 +116,7 @@ bool TqlSymbolRename::RenameIn(TqlUnit* Unit)
     // One walk finds the leaves at all the unit's places.
     const TqlLeafIndex Index(Tree, Wanted);
     std::vector<TqlTokenNode*> Tokens;
+    std::unordered_set<TqlTokenNode*> Met;
     bool Mapped = true;
     for (uint64_t Key : It->second) {
         TqlCodeNode* Leaf = Index.FindUnchanged(int(Key & 0xffffffffu), int(Key >> 32));
@@ -128,7 +129,7 @@ bool TqlSymbolRename::RenameIn(TqlUnit* Unit)
                            FOldName, File),
                    Key);
             Mapped = false;
-        } else if (std::find(Tokens.begin(), Tokens.end(), Token) == Tokens.end()) {
+        } else if (Met.insert(Token).second) {
             Tokens.push_back(Token);
         }
     }

@@ -69,70 +69,211 @@ bool SameParameters(TqlRoutine* A, TqlRoutine* B)
     return true;
 }
 
-bool IsOverride(TqlRoutine* Method)
+const std::vector<TqlRoutine*>& TOverrides::Named(TqlClass* Class)
 {
-    const TRoutineDirectives D = Method->GetDirectives();
-    if (D.Contains(rdOverride))
-        return true;
-    TqlClass* Class = MethodClass(Method);
-    if (!D.Contains(rdVirtual) || !dynamic_cast<TqlObject*>(Class))
-        return false;
-    bool Undecided = false;
-    TqlRoutine* Up = MethodAbove(Class->GetInheritsFromClass(), Method, Undecided);
-    return Up && SameParameters(Up, Method) &&
-           (Up->GetDirectives().Contains(rdVirtual) || Up->GetDirectives().Contains(rdOverride));
+    auto [It, New] = FNamed.try_emplace(Class);
+    if (New)
+        It->second = MethodsNamed(Class, FName);
+    return It->second;
 }
 
-namespace {
-
-// Method overrides one of several overloads of its name: it or a method it
-// overrides is declared overload, or only other overloads lie above it.
-bool OverridesOverload(TqlRoutine* Method)
+void TOverrides::Decide(TqlClass* Class)
 {
-    if (!IsOverride(Method))
-        return false;
-    bool Undecided = false;
-    TqlRoutine* Up = MethodAbove(MethodClass(Method)->GetInheritsFromClass(), Method, Undecided);
-    if (!Up)
-        return Undecided;
-    return Up->GetDirectives().Contains(rdOverload) || OverridesOverload(Up);
+    std::vector<TqlClass*> Above;
+    for (TqlClass* C = Class; C && !FDecided.count(C); C = C->GetInheritsFromClass())
+        Above.push_back(C);
+    // Every question of a method (what it overrides, whether it is an
+    // override) asks only of the classes above its own, decided by then.
+    for (auto It = Above.rbegin(); It != Above.rend(); ++It) {
+        for (TqlRoutine* Method : Named(*It)) {
+            bool Overloads = false;
+            if (IsOverride(Method)) {
+                bool Undecided = false;
+                TqlRoutine* Up = Overridden(Method, Undecided);
+                Overloads = Up ? Up->GetDirectives().Contains(rdOverload) || OverridesOverload(Up) : Undecided;
+            }
+            FOverridesOverload[Method] = Overloads;
+        }
+        FDecided.insert(*It);
+    }
 }
 
-} // namespace
-
-TqlRoutine* MethodAbove(TqlClass* From, TqlRoutine* Like, bool& Undecided)
+bool TOverrides::OverridesOverload(TqlRoutine* Method)
 {
+    if (const auto It = FOverridesOverload.find(Method); It != FOverridesOverload.end())
+        return It->second;
+    Decide(MethodClass(Method));
+    return FOverridesOverload[Method];
+}
+
+TqlRoutine* TOverrides::MethodAbove(TqlClass* From, TqlRoutine* Like, bool& Undecided)
+{
+    Decide(From);
     Undecided = false;
     for (int Depth = 0; From && Depth < 10000; ++Depth, From = From->GetInheritsFromClass()) {
-        const std::vector<TqlRoutine*> Named = MethodsNamed(From, Like->GetName());
-        TqlRoutine* Same = nullptr;
+        const std::vector<TqlRoutine*>& Same = Named(From);
+        TqlRoutine* Found = nullptr;
         int Count = 0;
-        for (TqlRoutine* R : Named)
+        for (TqlRoutine* R : Same)
             if (SameParameters(R, Like)) {
-                Same = R;
+                Found = R;
                 ++Count;
             }
         if (Count > 1) {
             Undecided = true;
             return nullptr;
         }
-        if (Same)
-            return Same;
+        if (Found)
+            return Found;
         // One of overloads, though declared without the directive, is the
         // method only for a method of its parameters.
-        if (Named.size() == 1 && !Named[0]->GetDirectives().Contains(rdOverload) && !OverridesOverload(Named[0]))
-            return Named[0];
-        Undecided = Undecided || !Named.empty();
+        if (Same.size() == 1 && !Same[0]->GetDirectives().Contains(rdOverload) && !OverridesOverload(Same[0]))
+            return Same[0];
+        Undecided = Undecided || !Same.empty();
     }
     return nullptr;
 }
 
-// The names of the heritage list of the class declared at X, Y of Text
-// ("TFoo = class(TBase, IFoo)"), each without the unit before its dot.
-std::vector<std::string> HeritageNames(std::string_view Text, int X, int Y)
+TqlRoutine* TOverrides::Overridden(TqlRoutine* Method, bool& Undecided)
+{
+    if (const auto It = FOverridden.find(Method); It != FOverridden.end()) {
+        Undecided = It->second.second;
+        return It->second.first;
+    }
+    TqlRoutine* Up = MethodAbove(MethodClass(Method)->GetInheritsFromClass(), Method, Undecided);
+    FOverridden[Method] = {Up, Undecided};
+    return Up;
+}
+
+bool TOverrides::IsOverride(TqlRoutine* Method)
+{
+    const TRoutineDirectives D = Method->GetDirectives();
+    if (D.Contains(rdOverride))
+        return true;
+    if (!D.Contains(rdVirtual) || !dynamic_cast<TqlObject*>(MethodClass(Method)))
+        return false;
+    bool Undecided = false;
+    TqlRoutine* Up = Overridden(Method, Undecided);
+    return Up && SameParameters(Up, Method) &&
+           (Up->GetDirectives().Contains(rdVirtual) || Up->GetDirectives().Contains(rdOverride));
+}
+
+bool TOverrides::Stops(TqlClass* Class)
+{
+    const std::vector<TqlRoutine*>& Same = Named(Class);
+    return Same.size() == 1 && !Same[0]->GetDirectives().Contains(rdOverload) && !OverridesOverload(Same[0]);
+}
+
+bool TOverrides::EndsAt(TqlClass* Class, TqlRoutine* Like)
+{
+    const std::vector<TqlRoutine*>& Same = Named(Class);
+    return Stops(Class) ||
+           std::any_of(Same.begin(), Same.end(), [&](TqlRoutine* R) { return SameParameters(R, Like); });
+}
+
+const std::vector<TqlInterface*>& TOverrides::Implemented(TqlClass* Class)
+{
+    auto [It, New] = FImplemented.try_emplace(Class);
+    if (New)
+        It->second = ImplementedBy(Class);
+    return It->second;
+}
+
+const std::vector<TqlRoutine*>& TOverrides::LikesBelow(TqlClass* Class)
+{
+    // After the classes below each class, with a stack of its own.
+    std::vector<std::pair<TqlClass*, int>> Path{{Class, 0}};
+    while (!Path.empty()) {
+        auto& [At, Next] = Path.back();
+        TqlList* List = At->GetDescendants();
+        if (List && Next < List->GetCount()) {
+            auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
+            if (D != Class && !FLikesBelow.count(D))
+                Path.push_back({D, 0});
+            continue;
+        }
+        std::vector<TqlRoutine*> Likes;
+        auto Add = [&](TqlRoutine* R) {
+            if (std::none_of(Likes.begin(), Likes.end(), [&](TqlRoutine* L) { return SameParameters(L, R); }))
+                Likes.push_back(R);
+        };
+        for (int I = 0; List && I < List->GetCount(); ++I) {
+            auto* D = static_cast<TqlClass*>(List->GetItem(I));
+            if (D == Class)
+                continue;
+            for (TqlRoutine* R : Named(D))
+                Add(R);
+            for (TqlInterface* Intf : Implemented(D))
+                for (TqlRoutine* R : Named(Intf))
+                    Add(R);
+            for (TqlRoutine* R : FLikesBelow[D])
+                Add(R);
+        }
+        FLikesBelow[At] = std::move(Likes);
+        Path.pop_back();
+    }
+    return FLikesBelow[Class];
+}
+
+std::vector<TqlClass*> TOverrides::Below(TqlClass* Class, TqlRoutine* Member)
+{
+    // A search from a class below one where it ends never reaches Class:
+    // the classes below that one need not be asked.
+    std::unordered_set<TqlClass*> Met;
+    return DescendantsOf(Class, Met, [&](TqlClass* D) {
+        if (Stops(D))
+            return true;
+        const std::vector<TqlRoutine*>& Likes = LikesBelow(D);
+        return EndsAt(D, Member) &&
+               std::all_of(Likes.begin(), Likes.end(), [&](TqlRoutine* Like) { return EndsAt(D, Like); });
+    });
+}
+
+bool TOverrides::KnownAncestry(TqlClass* Class)
+{
+    return !FUnknownAncestor.From(Class);
+}
+
+TInheritedCalls::TInheritedCalls(std::string_view Text)
+{
+    // What follows an inherited is known when the next word is met.
+    bool Open = false;
+    size_t After = 0;
+    ScanWords(Text, [&](const TWord& W) {
+        if (Open) {
+            FCalls.back().Named = W.Offset == After && !IsReservedFollower(W.Text);
+            FCalls.back().NextX = W.X;
+            FCalls.back().NextY = W.Y;
+            Open = false;
+        }
+        if (!qlSameName(std::string(W.Text), "inherited"))
+            return;
+        FCalls.push_back({W.X, W.Y, false, 0, 0});
+        Open = true;
+        After = W.Offset + W.Text.size();
+        while (After < Text.size() && std::isspace(static_cast<unsigned char>(Text[After])))
+            ++After;
+    });
+}
+
+bool TInheritedCalls::FirstBare(int FromX, int FromY, int ToX, int ToY, int& X, int& Y) const
+{
+    auto It = std::lower_bound(FCalls.begin(), FCalls.end(), TPoint{FromX, FromY}, [](const TCall& C, const TPoint& P) {
+        return Before(C.X, C.Y, P.X, P.Y);
+    });
+    // A word after the stretch names no method of an inherited in it.
+    for (; It != FCalls.end() && !Before(ToX, ToY, It->X, It->Y); ++It)
+        if (!It->Named || Before(ToX, ToY, It->NextX, It->NextY)) {
+            X = It->X;
+            Y = It->Y;
+            return true;
+        }
+    return false;
+}
+
+std::vector<std::string> HeritageNames(std::string_view Text, size_t At)
 {
     std::vector<std::string> Names;
-    size_t At = OffsetOf(Text, X, Y);
     const size_t N = Text.size();
     if (At == std::string_view::npos)
         return Names;
@@ -220,28 +361,12 @@ bool TqlSymbolRename::BareInheritedIn(TqlRoutine* Routine, int& X, int& Y)
     TqlUnit* Unit = Routine->GetUnitIntf();
     if (!Unit || Routine->GetImplStartY() <= 0)
         return false;
-    const std::string& Text = Source(Unit->GetFullFileName());
-    std::vector<TWord> Words;
-    ScanWords(Text, [&](const TWord& W) {
-        if (!Before(W.X, W.Y, Routine->GetImplStartX(), Routine->GetImplStartY()) &&
-            !Before(Routine->GetImplEndX(), Routine->GetImplEndY(), W.X, W.Y))
-            Words.push_back(W);
-    });
-    for (size_t I = 0; I < Words.size(); ++I) {
-        if (!qlSameName(std::string(Words[I].Text), "inherited"))
-            continue;
-        size_t After = Words[I].Offset + Words[I].Text.size();
-        while (After < Text.size() && std::isspace(static_cast<unsigned char>(Text[After])))
-            ++After;
-        const bool Named =
-            I + 1 < Words.size() && Words[I + 1].Offset == After && !IsReservedFollower(Words[I + 1].Text);
-        if (!Named) {
-            X = Words[I].X;
-            Y = Words[I].Y;
-            return true;
-        }
-    }
-    return false;
+    const std::string& FileName = Unit->GetFullFileName();
+    auto It = FInheritedCalls.find(FileName);
+    if (It == FInheritedCalls.end())
+        It = FInheritedCalls.emplace(FileName, TInheritedCalls(Source(FileName))).first;
+    return It->second.FirstBare(Routine->GetImplStartX(), Routine->GetImplStartY(), Routine->GetImplEndX(),
+                                Routine->GetImplEndY(), X, Y);
 }
 
 bool TqlSymbolRename::HasResolutionClause(TqlClass* Class, TqlRoutine* Method)
@@ -249,17 +374,23 @@ bool TqlSymbolRename::HasResolutionClause(TqlClass* Class, TqlRoutine* Method)
     if (Class->GetEndY() <= 0)
         return false;
     // The clause ("procedure IFoo.Run = DoRun;") is a use of the interface's
-    // method inside the class's declaration, followed by "=".
+    // method inside the class's declaration, followed by "=". The uses are
+    // sorted by place once, for all the classes asked about them.
+    auto [Sorted, New] = FUsesByPlace.try_emplace(Method);
     TqlUsedByList* Uses = Method->GetUsedBy();
-    for (int I = 0; I < Uses->GetCount(); ++I) {
+    for (int I = 0; New && I < Uses->GetCount(); ++I) {
         TqlUsedByLocation* Use = Uses->GetLocations(I);
-        if (Use->GetFileIndex() != Class->GetFileIndex() ||
-            Before(Use->GetX(), Use->GetY(), Class->GetX(), Class->GetY()) ||
-            Before(Class->GetEndX(), Class->GetEndY(), Use->GetX(), Use->GetY()))
-            continue;
-        if (CharAfterWord(Source(Class->GetFileName()), Use->GetX(), Use->GetY()) == '=')
-            return true;
+        Sorted->second.push_back({Use->GetFileIndex(), Use->GetY(), Use->GetX()});
     }
+    if (New)
+        std::sort(Sorted->second.begin(), Sorted->second.end());
+    const std::string FileName = Class->GetFileName();
+    const auto Last = std::make_tuple(Class->GetFileIndex(), Class->GetEndY(), Class->GetEndX());
+    for (auto It = std::lower_bound(Sorted->second.begin(), Sorted->second.end(),
+                                    std::make_tuple(Class->GetFileIndex(), Class->GetY(), Class->GetX()));
+         It != Sorted->second.end() && *It <= Last; ++It)
+        if (CharAfterWord(Source(FileName), Offset(FileName, std::get<2>(*It), std::get<1>(*It))) == '=')
+            return true;
     return false;
 }
 
@@ -275,13 +406,16 @@ bool TqlSymbolRename::CheckFamily()
     // A virtual method, its overrides, the interface methods they implement
     // and the methods that implement those: one name, found by walking from
     // each member to the others until no more join.
+    TOverrides Family(FOldName);
     std::vector<TqlRoutine*> Members{Selected};
-    auto IsMember = [&](TqlRoutine* R) { return std::find(Members.begin(), Members.end(), R) != Members.end(); };
+    std::unordered_set<TqlRoutine*> Joined{Selected};
+    auto IsMember = [&](TqlRoutine* R) { return Joined.count(R) > 0; };
     auto Join = [&](TqlRoutine* R) {
-        if (!IsMember(R))
+        if (Joined.insert(R).second)
             Members.push_back(R);
     };
-    std::vector<TqlClass*> Classes;
+    // The classes (in the order of the units) that implement each interface.
+    std::unordered_map<TqlInterface*, std::vector<TqlClass*>> Implementers;
     bool Listed = false;
     bool Undecided = false;
     TqlFileNameList* Files = gqlProject->GetFileNames();
@@ -310,21 +444,19 @@ bool TqlSymbolRename::CheckFamily()
                 for (int U = 0; U < Units->GetCount(); ++U)
                     ForEachDeclared(Units->GetUnits(U), [&](TqlSymbolContainer*, TqlSymbol* S) {
                         if (auto* C = AsClass(S); C && !dynamic_cast<TqlInterface*>(C) && Seen.insert(C).second)
-                            Classes.push_back(C);
+                            for (TqlInterface* Listing : Family.Implemented(C))
+                                Implementers[Listing].push_back(C);
                     });
                 Listed = true;
             }
             // A class that lists the interface (or one descending from it)
             // implements the method by the method of that name it finds.
-            for (TqlClass* K : Classes) {
-                const std::vector<TqlInterface*> Implemented = ImplementedBy(K);
-                if (std::find(Implemented.begin(), Implemented.end(), Intf) == Implemented.end())
-                    continue;
+            for (TqlClass* K : Implementers[Intf]) {
                 // A method resolution clause names the method that
                 // implements M, whatever its name.
                 if (HasResolutionClause(K, M))
                     continue;
-                TqlRoutine* By = MethodAbove(K, M, Undecided);
+                TqlRoutine* By = Family.MethodAbove(K, M, Undecided);
                 if (!By)
                     return Refuse(Format2(UnknownImplementer, K->GetName(), MemberName(M)), K);
                 Join(By);
@@ -333,36 +465,38 @@ bool TqlSymbolRename::CheckFamily()
         }
         // An old-style object overrides by declaring the method virtual
         // again; over an ancestor the analysis did not find, it may.
-        if (dynamic_cast<TqlObject*>(Class) && D.Contains(rdVirtual) && !Class->HasKnownAncestry())
+        if (dynamic_cast<TqlObject*>(Class) && D.Contains(rdVirtual) && !Family.KnownAncestry(Class))
             return Refuse(qlFormat(UnknownOverridden, MemberName(M)), M);
-        if (IsOverride(M)) {
-            TqlRoutine* Up = MethodAbove(Class->GetInheritsFromClass(), M, Undecided);
+        if (Family.IsOverride(M)) {
+            TqlRoutine* Up = Family.Overridden(M, Undecided);
             if (!Up)
                 return Refuse(qlFormat(UnknownOverridden, MemberName(M)), M);
             Join(Up);
         }
-        std::vector<TqlClass*> Below = DescendantsOf(Class);
+        // No method below a class where every search from below ends
+        // overrides M or implements an interface's method by it.
+        std::vector<TqlClass*> Below = Family.Below(Class, M);
         if (D.Contains(rdVirtual) || D.Contains(rdDynamic) || D.Contains(rdAbstract) || D.Contains(rdOverride))
             for (TqlClass* K : Below)
-                for (TqlRoutine* R : MethodsNamed(K, FOldName))
-                    if (IsOverride(R) &&
-                        MethodAbove(K->GetInheritsFromClass(), R, Undecided) == M)
+                for (TqlRoutine* R : Family.Named(K))
+                    if (Family.IsOverride(R) && Family.Overridden(R, Undecided) == M)
                         Join(R);
         // The interfaces that this class, or one below it, implements by M.
         Below.insert(Below.begin(), Class);
         for (TqlClass* K : Below) {
             bool Uses = false;
-            for (TqlInterface* Intf : ImplementedBy(K))
-                for (TqlRoutine* R : MethodsNamed(Intf, FOldName))
-                    if (!HasResolutionClause(K, R) && MethodAbove(K, R, Undecided) == M) {
+            for (TqlInterface* Intf : Family.Implemented(K))
+                for (TqlRoutine* R : Family.Named(Intf))
+                    if (!HasResolutionClause(K, R) && Family.MethodAbove(K, R, Undecided) == M) {
                         Join(R);
                         Uses = true;
                     }
             // A name of its heritage list that the analysis did not find
             // may be an interface with a method of this name.
-            if (!Uses && MethodAbove(K, M, Undecided) != M)
+            if (!Uses && Family.MethodAbove(K, M, Undecided) != M)
                 continue;
-            const std::vector<std::string> Heritage = HeritageNames(Source(K->GetFileName()), K->GetX(), K->GetY());
+            const std::vector<std::string> Heritage =
+                HeritageNames(Source(K->GetFileName()), Offset(K->GetFileName(), K->GetX(), K->GetY()));
             for (size_t H = 1; H < Heritage.size(); ++H)
                 if (!K->GetInterfaces()->Find(Heritage[H]))
                     return Refuse(Format2(UnknownInterface, MemberName(M), Heritage[H]), M);
@@ -370,29 +504,31 @@ bool TqlSymbolRename::CheckFamily()
     }
     // A bare inherited calls the method of the caller's name above it: a
     // member's must stay within the family, and one of another method must
-    // not reach a member.
+    // not reach a member. What a class below a member holds is asked once,
+    // for the first member above it: it gives the same answer for each.
+    std::unordered_set<TqlClass*> Asked;
     for (TqlRoutine* M : Members) {
         TqlClass* Class = MethodClass(M);
         if (dynamic_cast<TqlInterface*>(Class))
             continue;
         int X = 0, Y = 0;
         if (BareInheritedIn(M, X, Y)) {
-            TqlRoutine* Up = MethodAbove(Class->GetInheritsFromClass(), M, Undecided);
+            TqlRoutine* Up = Family.Overridden(M, Undecided);
             const int File = M->GetUnitIntf()->GetFileIndex();
             if (Up && !IsMember(Up)) {
                 Post(Format2(InheritedKeeps, MemberName(M), MemberName(Up)), File, X, Y);
                 return false;
             }
-            if (!Up && (Undecided || !Class->HasKnownAncestry())) {
+            if (!Up && (Undecided || !Family.KnownAncestry(Class))) {
                 Post(qlFormat(InheritedUnknown, MemberName(M)), File, X, Y);
                 return false;
             }
         }
-        for (TqlClass* K : DescendantsOf(Class))
-            for (TqlRoutine* R : MethodsNamed(K, FOldName)) {
+        for (TqlClass* K : DescendantsOf(Class, Asked))
+            for (TqlRoutine* R : Family.Named(K)) {
                 if (IsMember(R) || !BareInheritedIn(R, X, Y))
                     continue;
-                TqlRoutine* Up = MethodAbove(K->GetInheritsFromClass(), R, Undecided);
+                TqlRoutine* Up = Family.Overridden(R, Undecided);
                 if ((Up && IsMember(Up)) || (!Up && Undecided)) {
                     Post(Format2(BareInherited, MemberName(R), FOldName), R->GetUnitIntf()->GetFileIndex(), X, Y);
                     return false;

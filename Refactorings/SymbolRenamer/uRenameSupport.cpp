@@ -1,5 +1,8 @@
 #include "Refactorings/SymbolRenamer/uRenameSupport.h"
 
+#include "model/uqlReach.h"
+
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <unordered_set>
@@ -144,26 +147,49 @@ std::unordered_set<uint64_t> DeclaredPlaces(TqlUnit* Unit, int FileIndex, const 
 // enumeration's items belong to the scope around the enumeration).
 TqlSymbol* HomeOf(TqlSymbol* Symbol)
 {
+    THomeIndex Homes;
+    return Homes.Of(Symbol);
+}
+
+TqlSymbol* THomeIndex::Of(TqlSymbol* Symbol)
+{
     TqlUnit* Unit = Symbol->GetUnitIntf();
     if (!Unit || dynamic_cast<TqlUnit*>(Symbol))
         return nullptr;
-    TqlSymbol* Home = nullptr;
-    auto Find = [&](TqlSymbolContainer* Owner, TqlSymbol* S) {
-        if (S == Symbol && (!Home || dynamic_cast<TqlEnumerationMemberContainer*>(Home)))
-            Home = Owner;
+    // The first scope met that declares it, unless that is an enumeration.
+    auto Record = [](std::unordered_map<TqlSymbol*, TqlSymbol*>& Homes) {
+        return [&Homes](TqlSymbolContainer* Owner, TqlSymbol* S) {
+            TqlSymbol*& Home = Homes[S];
+            if (!Home || dynamic_cast<TqlEnumerationMemberContainer*>(Home))
+                Home = Owner;
+        };
     };
-    ForEachDeclared(Unit, Find);
-    if (!Home)
-        ForEachDeclared(Unit, Find, true);
-    return Home;
+    auto [It, New] = FUnits.try_emplace(Unit);
+    TUnitHomes& Homes = It->second;
+    if (New)
+        ForEachDeclared(Unit, Record(Homes.Plain));
+    if (const auto Found = Homes.Plain.find(Symbol); Found != Homes.Plain.end())
+        return Found->second;
+    if (!Homes.LabelsRead) {
+        ForEachDeclared(Unit, Record(Homes.WithLabels), true);
+        Homes.LabelsRead = true;
+    }
+    const auto Found = Homes.WithLabels.find(Symbol);
+    return Found != Homes.WithLabels.end() ? Found->second : nullptr;
 }
 
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class)
 {
+    std::unordered_set<TqlClass*> Met;
+    return DescendantsOf(Class, Met);
+}
+
+std::vector<TqlClass*> DescendantsOf(TqlClass* Class, std::unordered_set<TqlClass*>& Met,
+                                     const std::function<bool(TqlClass*)>& Closed)
+{
     // Depth first, each class before its own descendants; a chain of
     // thousands of classes is walked without a call per class.
     std::vector<TqlClass*> Below;
-    std::unordered_set<TqlClass*> Seen{Class};
     std::vector<std::pair<TqlClass*, int>> Path{{Class, 0}};
     while (!Path.empty()) {
         auto& [At, Next] = Path.back();
@@ -173,12 +199,107 @@ std::vector<TqlClass*> DescendantsOf(TqlClass* Class)
             continue;
         }
         auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
-        if (Seen.insert(D).second) {
-            Below.push_back(D);
+        if (D == Class || !Met.insert(D).second)
+            continue;
+        Below.push_back(D);
+        if (!Closed || !Closed(D))
             Path.push_back({D, 0});
-        }
     }
     return Below;
+}
+
+TqlClass* TNearestUp::From(TqlClass* Class)
+{
+    std::vector<TqlClass*> Path;
+    TqlClass* Found = nullptr;
+    for (TqlClass* C = Class; C; C = C->GetInheritsFromClass()) {
+        if (const auto It = FNearest.find(C); It != FNearest.end()) {
+            Found = It->second;
+            break;
+        }
+        Path.push_back(C);
+        if (FHas(C)) {
+            Found = C;
+            break;
+        }
+    }
+    for (TqlClass* C : Path)
+        FNearest[C] = Found;
+    return Found;
+}
+
+TClassTour::TClassTour(const std::vector<TqlClass*>& Classes)
+{
+    // The classes of the set that no other lies below.
+    const std::unordered_set<TqlClass*> Set(Classes.begin(), Classes.end());
+    TNearestUp InSet([&](TqlClass* C) { return Set.count(C) > 0; });
+    std::unordered_set<TqlClass*> Seen;
+    for (TqlClass* Top : Classes) {
+        if (!Top || InSet.From(Top->GetInheritsFromClass()) || !Seen.insert(Top).second)
+            continue;
+        // Depth first, as DescendantsOf walks: each class is placed when
+        // met, and the run below it ends when its last descendant is done.
+        FRank[Top].first = FOrder.size();
+        FOrder.push_back(Top);
+        std::vector<std::pair<TqlClass*, int>> Path{{Top, 0}};
+        while (!Path.empty()) {
+            auto& [At, Next] = Path.back();
+            TqlList* List = At->GetDescendants();
+            if (!List || Next >= List->GetCount()) {
+                FRank[At].second = FOrder.size();
+                Path.pop_back();
+                continue;
+            }
+            auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
+            if (Seen.insert(D).second) {
+                FRank[D].first = FOrder.size();
+                FOrder.push_back(D);
+                Path.push_back({D, 0});
+            }
+        }
+    }
+}
+
+std::pair<size_t, size_t> TClassTour::Below(TqlClass* Class) const
+{
+    const auto& [Rank, End] = FRank.at(Class);
+    return {Rank + 1, End};
+}
+
+std::pair<std::vector<size_t>::const_iterator, std::vector<size_t>::const_iterator>
+TClassTour::Below(TqlClass* Class, const std::vector<size_t>& Ranks) const
+{
+    const auto [First, Last] = Below(Class);
+    return {std::lower_bound(Ranks.begin(), Ranks.end(), First), std::lower_bound(Ranks.begin(), Ranks.end(), Last)};
+}
+
+TMemberLookup::TMemberLookup(std::string Name)
+    : FName(std::move(Name)), FDeclaring([this](TqlClass* C) {
+          int Index = -1;
+          return C->GetSymbols()->Find(FName, Index);
+      })
+{
+}
+
+TqlSymbol* TMemberLookup::Find(TqlClass* From, TqlUnit* Unit, TqlClass* Class)
+{
+    // The class's own lookup, step by step, from one declaring class to the
+    // next: the first member of the name in reach, which must be in reach
+    // through From as well.
+    TqlSymbol* Found = nullptr;
+    TqlClass* Declared = nullptr;
+    for (TqlClass* C = FDeclaring.From(From); C && !Found; C = FDeclaring.From(C->GetInheritsFromClass())) {
+        int Index = -1;
+        C->GetSymbols()->Find(FName, Index);
+        Found = static_cast<TqlSymbol*>(C->GetSymbols()->GetObject(Index));
+        if (qlMemberOutOfReach(Found, C, Unit, Class))
+            Found = nullptr;
+        else
+            Declared = C;
+    }
+    if (Found && Declared != From && qlMemberOutOfReach(Found, From, Unit, Class))
+        Found = nullptr;
+    return Found;
 }
 
 bool Before(int X1, int Y1, int X2, int Y2)
@@ -200,18 +321,25 @@ TqlClass* MethodClass(TqlRoutine* Routine)
     return List ? AsClass(List->GetContainer()) : nullptr;
 }
 
-// The offset of 1-based column X on line Y of Text; npos past its end.
-size_t OffsetOf(std::string_view Text, int X, int Y)
+TLineStarts::TLineStarts(std::string_view Text) : FStarts{0}, FSize(Text.size())
 {
-    size_t At = 0;
-    for (int Line = 1; Line < Y; ++Line) {
+    // A line ends at CR LF, CR or LF.
+    for (size_t At = 0;;) {
         const size_t Break = Text.find_first_of("\r\n", At);
         if (Break == std::string_view::npos)
-            return std::string_view::npos;
+            break;
         At = Break + (Text[Break] == '\r' && Break + 1 < Text.size() && Text[Break + 1] == '\n' ? 2 : 1);
+        FStarts.push_back(At);
     }
-    At += size_t(X - 1);
-    return At <= Text.size() ? At : std::string_view::npos;
+}
+
+size_t TLineStarts::OffsetOf(int X, int Y) const
+{
+    const size_t Line = Y > 1 ? size_t(Y - 1) : 0;
+    if (Line >= FStarts.size())
+        return std::string_view::npos;
+    const size_t At = FStarts[Line] + size_t(X - 1);
+    return At <= FSize ? At : std::string_view::npos;
 }
 
 TPoint PointOf(std::string_view Text, size_t Offset)

@@ -22,7 +22,7 @@ const char* const ChangedSince = "Unit, %s, has changed since the last analysis;
 
 TqlSymbolRename::TqlSymbolRename(TqlSymbol* Symbol, std::string NewName, TqlTreeOpener Open,
                                  TqlLocatedMessageSink Sink)
-    : FSymbol(Symbol), FOldName(Symbol->GetName()), FNewName(std::move(NewName)),
+    : FSymbol(Symbol), FOldName(Symbol->GetName()), FNewName(std::move(NewName)), FNewNameLookup(FNewName),
       FOpen(std::move(Open)), FSink(std::move(Sink))
 {
 }
@@ -70,6 +70,14 @@ const std::string& TqlSymbolRename::Source(const std::string& FileName)
     return It->second;
 }
 
+size_t TqlSymbolRename::Offset(const std::string& FileName, int X, int Y)
+{
+    auto It = FLineStarts.find(FileName);
+    if (It == FLineStarts.end())
+        It = FLineStarts.emplace(FileName, TLineStarts(Source(FileName))).first;
+    return It->second.OffsetOf(X, Y);
+}
+
 bool TqlSymbolRename::Unchanged(int FileIndex)
 {
     TqlFileNameList* Files = gqlProject->GetFileNames();
@@ -97,13 +105,30 @@ void TqlSymbolRename::Post(const std::string& Text, int FileIndex, int X, int Y)
         FSink(Text, FileIndex, X, Y);
 }
 
+void TqlSymbolRename::FamilyComplete()
+{
+    FRenamed = {FFamily.begin(), FFamily.end()};
+    FHomeSet = {FHomes.begin(), FHomes.end()};
+    FDeclared.clear();
+    for (TqlSymbol* S : FFamily)
+        FDeclared.insert({S->GetFileIndex(), S->GetX(), S->GetY()});
+}
+
 bool TqlSymbolRename::Prepare()
 {
     FPlaces.clear();
+    FPlaceKeys.clear();
     FUnits.clear();
     FHeadings.clear();
     FWordsChecked.clear();
     FHidingChecked.clear();
+    FUnitsWordsChecked = false;
+    FOtherFiles.reset();
+    FUnfinished.reset();
+    FUsersOf.clear();
+    FUsersByName.clear();
+    FUsersListed = false;
+    FTour.reset();
     FOk = false;
     if (!IsValidName(FNewName)) {
         Post(qlFormat(InvalidName, FNewName), FSymbol->GetFileIndex(), FSymbol->GetX(),
@@ -130,6 +155,7 @@ bool TqlSymbolRename::Prepare()
         if (auto* Routine = qlAsRoutine(Member); Routine && Routine->GetRoutineType() &&
                                                  qlSameName(Routine->GetRoutineType()->GetName(), FOldName))
             FFamily.push_back(Routine->GetRoutineType());
+    FamilyComplete();
     bool Ok = true;
     for (TqlSymbol* Member : FFamily) {
         // The declaration; the result variable's is the function's own.

@@ -4,12 +4,16 @@
 #pragma once
 
 #include "Refactorings/Common/uqlPluginSupport.h"
+#include "Refactorings/SymbolRenamer/uRenameFamily.h"
+#include "Refactorings/SymbolRenamer/uRenameSupport.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,6 +69,9 @@ private:
     bool ForEachMember(const std::function<bool(bool Selected)>& Check);
     // Where Routine's body calls its inherited method by a bare inherited.
     bool BareInheritedIn(TqlRoutine* Routine, int& X, int& Y);
+    // The family is complete: what asks whether a symbol is renamed, or a
+    // container is one of the homes, asks sets made of it now.
+    void FamilyComplete();
     // Class maps the interface method Method to a method of its own by a
     // method resolution clause, where the analysis recorded a use of it.
     bool HasResolutionClause(TqlClass* Class, TqlRoutine* Method);
@@ -73,6 +80,16 @@ private:
     // include and form files, and in units the analysis left unfinished, is
     // a planned edit or a recorded declaration or use of another symbol.
     bool CheckWords();
+    // An include or form file of the project, read for the units it belongs
+    // to or that include it.
+    struct TOtherFile {
+        int Index;
+        int UnitIndex;
+        bool Form;
+        std::string Base;
+        std::string Stem;
+    };
+    const std::vector<TOtherFile>& OtherFiles();
     bool CheckWordsInFile(TqlUnit* Unit, int FileIndex, bool Changed, const std::string& Text);
     // Unit was not analysed to its end: no word of the old name but a
     // planned edit may lie where the analysis did not read, nor in an
@@ -83,13 +100,23 @@ private:
     // source is read as text for the uses of the new name.
     bool CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std::vector<TqlTokenNode*>& Places);
     // The new name Self or Result does not stand at P where the method's
-    // object or the function's result is read.
-    bool CheckImplicitNames(TqlUnit* Unit, const std::vector<TqlRoutine*>& Bodies, const TPoint& P);
+    // object or the function's result is read (Around: the routines whose
+    // bodies hold P, in the order of their addresses).
+    bool CheckImplicitNames(TqlUnit* Unit, const std::vector<TqlRoutine*>& Around, const TPoint& P);
     // The new name of a unit is not read bare in Unit, which uses it or is
     // it, where it would name the unit.
     bool CheckUnitNameRead(TqlUnit* Unit);
     // The units that use the declaring unit without using the symbol.
     bool CheckHiding();
+    // The classes of the homes and those below them, Class among them, in
+    // one walk; with the places in it of the classes that declare the new
+    // name, and of the classes of each unit.
+    const SymbolRenamer::TClassTour& Tour(TqlClass* Class);
+    // The units whose uses clauses name Name, in the order of the project.
+    std::vector<TqlUnit*> UsersOf(const std::string& Name);
+    // A unit with no place of the rename, whose file is the analysis's,
+    // not yet checked for the names that the renamed symbol would hide.
+    bool MayHide(TqlUnit* Unit);
     // No form of the project writes the renamed property.
     bool CheckForms();
     bool SortPlace(int FileIndex, int X, int Y);
@@ -97,6 +124,8 @@ private:
     // unit's file that no longer holds the text the analysis read is noted
     // in FChanged.
     const std::string& Source(const std::string& FileName);
+    // The offset of column X on line Y of that text; npos past its end.
+    size_t Offset(const std::string& FileName, int X, int Y);
     // The file FileIndex, when it is a unit's, holds what the analysis read.
     bool Unchanged(int FileIndex);
     void Rename(TqlTokenNode* Token);
@@ -111,25 +140,35 @@ private:
     // of its family or the properties it redeclares or that redeclare it,
     // and each function's result named after it.
     std::vector<TqlSymbol*> FFamily;
-    bool IsRenamed(const TqlSymbol* S) const
-    {
-        return std::find(FFamily.begin(), FFamily.end(), S) != FFamily.end();
-    }
+    bool IsRenamed(const TqlSymbol* S) const { return FRenamed.count(S) > 0; }
+    std::unordered_set<const TqlSymbol*> FRenamed;
+    // Where the members of the family are declared: file, column, line.
+    std::set<std::tuple<int, int, int>> FDeclared;
     // The container whose scope declares the symbol; nil for a unit.
     TqlSymbol* FHome = nullptr;
     // The containers that declare the renamed methods of a family, else
     // the symbol's home.
     std::vector<TqlSymbol*> FHomes;
+    std::unordered_set<const TqlSymbol*> FHomeSet;
     std::string FOldName;
     std::string FNewName;
+    // The lookup of the new name in classes and their ancestors.
+    SymbolRenamer::TMemberLookup FNewNameLookup;
+    // The scopes that declare the symbols the checks meet.
+    SymbolRenamer::THomeIndex FHomeIndex;
     TqlTreeOpener FOpen;
     TqlLocatedMessageSink FSink;
     // The places (qlPointKey) of each unit, in the order first met.
     std::map<TqlUnit*, std::vector<uint64_t>> FPlaces;
+    std::map<TqlUnit*, std::unordered_set<uint64_t>> FPlaceKeys;
     std::vector<TqlUnit*> FUnits;
     // The places (file, column, line) where a heading repeats the name.
     std::set<std::tuple<int, int, int>> FHeadings;
     std::map<std::string, std::string> FSources;
+    std::map<std::string, SymbolRenamer::TLineStarts> FLineStarts;
+    std::map<std::string, SymbolRenamer::TInheritedCalls> FInheritedCalls;
+    // The uses (file, line, column) of interface methods, sorted.
+    std::map<TqlRoutine*, std::vector<std::tuple<int, int, int>>> FUsesByPlace;
     // The regular files of a folder, by the folder's name, listed once.
     std::map<std::string, std::vector<std::string>> FFolderFiles;
     TqlSourceFile* FChanged = nullptr;
@@ -138,6 +177,20 @@ private:
     // the methods of a family share them.
     std::unordered_set<TqlUnit*> FWordsChecked;
     std::unordered_set<TqlUnit*> FHidingChecked;
+    // What the checks of each member share, found once: the units whose
+    // words the first member checked, the other files, the units not
+    // analysed to their end, the units that use each declaring unit.
+    bool FUnitsWordsChecked = false;
+    std::unique_ptr<std::vector<TOtherFile>> FOtherFiles;
+    std::unique_ptr<std::vector<TqlUnit*>> FUnfinished;
+    std::map<TqlUnit*, std::vector<TqlUnit*>> FUsersOf;
+    std::unordered_map<std::string, std::vector<TqlUnit*>> FUsersByName;
+    bool FUsersListed = false;
+    std::unique_ptr<SymbolRenamer::TClassTour> FTour;
+    std::vector<size_t> FNewNameBelow;
+    std::map<TqlUnit*, std::vector<size_t>> FClassesOfUnit;
+    // The units with classes in the tour that may yet hide a name.
+    std::vector<TqlUnit*> FHidingUnits;
     bool FOk = false;
 };
 

@@ -45,6 +45,8 @@ TEST(QlbenchGen, GeneratedProjectsAnalyseCleanly)
         {"project 7", 11, {"U00001", "U00004", "U00007"}},
         {"unit 1500", 5, {"Big"}},
         {"chain 40", 5, {"Chain"}},
+        {"overrides 30", 5, {"Chain"}},
+        {"siblings 30", 5, {"Chain"}},
         {"missing 4", 8, {"Missing00001", "Missing00004"}},
         {"includes 3 1000", 5, {"Included"}},
         {"defines 30", 5, {"Defines"}},

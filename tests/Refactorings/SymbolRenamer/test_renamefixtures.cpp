@@ -221,6 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
         TRenameCase{"rename_hidden_unit", "UB.Cap", "Ceiling", ""},
         TRenameCase{"rename_hidden_member", "UBaseCls.TBase.FValue", "Total", "Name, Total, stands here for another symbol, which the renamed FValue would hide"},
         TRenameCase{"rename_hidden_member", "UBaseCls.TBase.FValue", "FStart", ""},
+        // A unit that derives from the class's descendant without using the
+        // class's unit.
+        TRenameCase{"rename_hidden_member", "UBaseCls.TBase.FValue", "Gauge", "Name, Gauge, stands here for another symbol, which the renamed FValue would hide"},
         TRenameCase{"rename_clash", "Clash.Step", "Stride", ""},
         // A bare inherited calls the method by its old name.
         TRenameCase{"rename_inherited", "Inherit.TBase.Reset", "Restart", "calls the renamed Reset through a bare inherited"},

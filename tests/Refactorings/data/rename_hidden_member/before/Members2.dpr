@@ -4,12 +4,17 @@ program Members2;
 
 uses
   UBaseCls in 'UBaseCls.pas',
-  UDerived in 'UDerived.pas';
+  UDerived in 'UDerived.pas',
+  UFurther in 'UFurther.pas';
 
 var
   D: TDerived;
+  F: TFurther;
 begin
   D := TDerived.Create;
   D.Show;
   D.Free;
+  F := TFurther.Create;
+  F.Report;
+  F.Free;
 end.
