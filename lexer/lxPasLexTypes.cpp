@@ -251,6 +251,8 @@ TlxSourceOverlay::TlxSourceOverlay(std::vector<std::pair<std::string, std::strin
                                    std::vector<std::pair<std::string, std::string>> Renamed)
     : FTexts(std::move(Texts)), FRenamed(std::move(Renamed)), FOuter(CurrentOverlay())
 {
+    for (const auto& [Name, Text] : FTexts)
+        FTextOf.emplace(Name, &Text);
     CurrentOverlay() = this;
 }
 
@@ -259,9 +261,8 @@ TlxSourceOverlay::~TlxSourceOverlay() { CurrentOverlay() = FOuter; }
 const std::string* TlxSourceOverlay::TextOf(const std::string& FileName)
 {
     if (const TlxSourceOverlay* O = CurrentOverlay())
-        for (const auto& [Name, Text] : O->FTexts)
-            if (Name == FileName)
-                return &Text;
+        if (const auto It = O->FTextOf.find(FileName); It != O->FTextOf.end())
+            return It->second;
     return nullptr;
 }
 

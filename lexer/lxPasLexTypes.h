@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -224,6 +225,8 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::string>> FTexts;
+    // FTexts by file name: the first text of each name.
+    std::unordered_map<std::string_view, const std::string*> FTextOf;
     std::vector<std::pair<std::string, std::string>> FRenamed;
     TlxSourceOverlay* FOuter;
 };
