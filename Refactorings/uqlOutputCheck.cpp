@@ -252,13 +252,21 @@ struct TUnitText {
     }
 };
 
-TqlUnit* UnitOfFile(IqlProject* Project, const std::string& FileName)
+// The project's units by the full name of their file (the first unit of a
+// name where two share one).
+std::unordered_map<std::string, TqlUnit*> UnitsByFile(IqlProject* Project)
 {
+    std::unordered_map<std::string, TqlUnit*> Result;
     if (TqlUnitList* Units = Project->GetUnits())
         for (int I = 0; I < Units->GetCount(); ++I)
-            if (FileNameOf(Project, Units->GetUnits(I)->GetFileIndex()) == FileName)
-                return Units->GetUnits(I);
-    return nullptr;
+            Result.emplace(FileNameOf(Project, Units->GetUnits(I)->GetFileIndex()), Units->GetUnits(I));
+    return Result;
+}
+
+TqlUnit* UnitOfFile(const std::unordered_map<std::string, TqlUnit*>& Units, const std::string& FileName)
+{
+    const auto It = Units.find(FileName);
+    return It == Units.end() ? nullptr : It->second;
 }
 
 TqlTokenNode* AsToken(TqlNode* Node, TptTokenKind Kind)
@@ -427,10 +435,11 @@ struct TSourceDoubts {
 std::map<std::string, TSourceDoubts> SourceDoubtsOf(IqlProject* Project, const std::vector<TqlOutputText>& Outputs)
 {
     std::map<std::string, TSourceDoubts> Result;
+    const auto Units = UnitsByFile(Project);
     for (const TqlOutputText& O : Outputs) {
         if (!O.NewFileName.empty())
             continue;
-        TqlUnit* Unit = UnitOfFile(Project, O.FileName);
+        TqlUnit* Unit = UnitOfFile(Units, O.FileName);
         if (!Unit || Unit->GetUnresolvedNames().empty())
             continue;
         const TUnitText Text = ReadUnitText(Project, Unit, O.FileName);
@@ -463,7 +472,7 @@ std::set<std::string> SameDoubt(IqlProject* Trial, const std::string& FileName, 
                                 const std::map<std::string, std::string>& Names)
 {
     std::set<std::string> Result;
-    const TUnitText Text = ReadUnitText(Trial, UnitOfFile(Trial, FileName), FileName);
+    const TUnitText Text = ReadUnitText(Trial, UnitOfFile(UnitsByFile(Trial), FileName), FileName);
     if (!Text.Tree || Text.WithCounts != Source.WithCounts)
         return Result;
     std::set<std::string> InWith, Refused;
@@ -499,7 +508,7 @@ std::set<std::string> SameDoubt(IqlProject* Trial, const std::string& FileName, 
 bool LocateUnresolved(IqlProject* Trial, const std::string& FileName, const std::string& Name, int& X, int& Y,
                       std::string& Written)
 {
-    const TUnitText Text = ReadUnitText(Trial, UnitOfFile(Trial, FileName), FileName);
+    const TUnitText Text = ReadUnitText(Trial, UnitOfFile(UnitsByFile(Trial), FileName), FileName);
     if (!Text.Tree)
         return false;
     TqlTokenNode* Found = nullptr;

@@ -157,6 +157,8 @@ TqlRefactoringListNode::TqlRefactoringListNode(TqlRefactoring* Refactoring, TqlU
 
 int TqlRefactoringList::Add(std::unique_ptr<TqlRefactoringListNode> Entry)
 {
+    TEntries& Entries = FEntries.try_emplace(Entry->Unit, TEntries{Entry.get(), 0}).first->second;
+    ++Entries.Count;
     FItems.push_back(std::move(Entry));
     return Count() - 1;
 }
@@ -170,17 +172,33 @@ TqlRefactoringListNode* TqlRefactoringList::GetNode(int Index) const
 
 int TqlRefactoringList::IndexOf(const TqlUnit* Unit) const
 {
+    if (!FEntries.count(Unit))
+        return -1;
     for (int I = 0; I < Count(); ++I)
         if (FItems[static_cast<size_t>(I)]->Unit == Unit)
             return I;
     return -1;
 }
 
+TqlRefactoringListNode* TqlRefactoringList::Find(const TqlUnit* Unit) const
+{
+    const auto It = FEntries.find(Unit);
+    return It == FEntries.end() ? nullptr : It->second.First;
+}
+
 void TqlRefactoringList::Delete(int Index)
 {
     if (Index < 0 || Index >= Count())
         throw EListError(Index);
+    const TqlRefactoringListNode* Node = FItems[static_cast<size_t>(Index)].get();
+    const TqlUnit* Unit = Node->Unit;
+    const auto It = FEntries.find(Unit);
+    const bool WasFirst = It->second.First == Node;
     FItems.erase(FItems.begin() + Index);
+    if (--It->second.Count == 0)
+        FEntries.erase(It);
+    else if (WasFirst)
+        It->second.First = FItems[static_cast<size_t>(IndexOf(Unit))].get();
 }
 
 // ---------------------------------------------------------------------------
@@ -272,7 +290,7 @@ std::string TqlRefactoring::GetGroupName() { return std::string(); }
 
 void TqlRefactoring::BeginRefactoring(const std::string& /*BaseFolder*/, TqlUnit* Unit)
 {
-    if (FRefactoringList->IndexOf(Unit) >= 0)
+    if (FRefactoringList->Find(Unit))
         throw Exception("Unit is already being refactored.");
     // Its declarations are the library's: an edit there is not one the
     // compiler would ever see, and the units that follow it would no longer
@@ -286,13 +304,13 @@ void TqlRefactoring::BeginRefactoring(const std::string& /*BaseFolder*/, TqlUnit
 
 TqlModuleNode* TqlRefactoring::GetModuleNode(const TqlUnit* Unit) const
 {
-    const int Index = FRefactoringList->IndexOf(Unit);
-    return Index < 0 ? nullptr : FRefactoringList->GetNode(Index)->ModuleNode.get();
+    const TqlRefactoringListNode* Node = FRefactoringList->Find(Unit);
+    return Node ? Node->ModuleNode.get() : nullptr;
 }
 
 bool TqlRefactoring::GetLocked(const TqlUnit* Unit) const
 {
-    return FRefactoringList->IndexOf(Unit) >= 0;
+    return FRefactoringList->Find(Unit) != nullptr;
 }
 
 int TqlRefactoring::CheckRefactoringUnit(const TqlUnit* Unit) const

@@ -20,9 +20,11 @@
 #include "base/qlInterface.h"
 #include "model/uqlClasses.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TqlRefactoring;
@@ -64,13 +66,22 @@ public:
     TqlRefactoringListNode* GetNode(int Index) const;
     // The first entry of Unit; -1 when none.
     int IndexOf(const TqlUnit* Unit) const;
+    // The first entry of Unit; nil when none.
+    TqlRefactoringListNode* Find(const TqlUnit* Unit) const;
     // Removes and frees the entry.
     void Delete(int Index);
     TqlRefactoring* Owner() const { return FOwner; }
 
 private:
     TqlRefactoring* FOwner;
-    std::vector<std::unique_ptr<TqlRefactoringListNode>> FItems;
+    std::deque<std::unique_ptr<TqlRefactoringListNode>> FItems;
+    // Each unit's first entry and how many it has: a run opens thousands of
+    // units and asks of each whether it is open, and for its tree.
+    struct TEntries {
+        TqlRefactoringListNode* First;
+        int Count;
+    };
+    std::unordered_map<const TqlUnit*, TEntries> FEntries;
 };
 
 class TqlRefactoring : public TInterfacedObject, public IqlRefactoring {

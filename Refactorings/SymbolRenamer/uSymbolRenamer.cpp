@@ -295,9 +295,10 @@ void TSymbolRenamer::RenameRefactor(TqlSymbol* Symbol, const std::string& NewNam
     if (Rename.Prepare()) {
         for (TqlUnit* Unit : Rename.Units()) {
             Rename.RenameIn(Unit);
-            if (!GetLocked(Unit))
+            TqlRefactoringListNode* Open = RefactoringList()->Find(Unit);
+            if (!Open)
                 continue;
-            auto& Entry = RefactoringList()->GetNode(CheckRefactoringUnit(Unit))->ModuleNode;
+            auto& Entry = Open->ModuleNode;
             if (Rename.Succeeded() && Entry) {
                 std::string Text = Entry->GetText();
                 if (!Text.empty() && Text.back() != '\n' && Text.back() != '\r')

@@ -179,6 +179,27 @@ TEST_F(RefactoringTest, ExecuteAlwaysEndsWithNoUnitOpen)
     EXPECT_EQ(Refactoring->RefactoringList()->Count(), 0);
 }
 
+// The open units are found by unit wherever they stand in the list, also
+// where one unit stands twice and its first entry goes.
+TEST_F(RefactoringTest, TheListOfOpenUnitsFindsEachUnitsFirstEntry)
+{
+    Analyze({{"P.dpr", Program}, {"U1.pas", Unit1}, {"U2.pas", Unit2}});
+    TqlRefactoringList List(Refactoring.get());
+    TqlUnit* A = Unit("U1");
+    TqlUnit* B = Unit("U2");
+    for (TqlUnit* U : {A, B, A})
+        List.Add(std::make_unique<TqlRefactoringListNode>(Refactoring.get(), U));
+    EXPECT_EQ(List.Find(A), List.GetNode(0));
+    EXPECT_EQ(List.Find(B), List.GetNode(1));
+    List.Delete(0);
+    EXPECT_EQ(List.Find(A), List.GetNode(1));
+    EXPECT_EQ(List.IndexOf(A), 1);
+    List.Delete(1);
+    EXPECT_EQ(List.Find(A), nullptr);
+    EXPECT_EQ(List.IndexOf(A), -1);
+    EXPECT_EQ(List.Find(B), List.GetNode(0));
+}
+
 // The unit that stands for the run-time library is opened by no
 // refactoring: the run is refused with a finding that names it, and what it
 // wrote before is taken back.
