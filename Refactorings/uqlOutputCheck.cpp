@@ -390,15 +390,6 @@ TUnitText ReadUnitText(IqlProject* Project, TqlUnit* Unit, const std::string& Fi
     return Text;
 }
 
-// The unit keeps the names it left unresolved in ASCII capitals.
-bool IsUnresolvedIn(TqlUnit* Unit, std::string Name)
-{
-    for (char& C : Name)
-        if (C >= 'a' && C <= 'z')
-            C = static_cast<char>(C - 'a' + 'A');
-    return Unit->GetUnresolvedNames().count(Name) > 0;
-}
-
 // Every name read in Text's tree, with the innermost with statement over an
 // unknown type whose body holds it (nil when none).
 void ForEachName(const TUnitText& Text, const std::function<void(TqlTokenNode*, const TWithSite*)>& Visit)
@@ -449,7 +440,7 @@ std::map<std::string, TSourceDoubts> SourceDoubtsOf(IqlProject* Project, const s
         Doubts.WithCounts = Text.WithCounts;
         ForEachName(Text, [&](TqlTokenNode* Token, const TWithSite* Around) {
             if (Around) {
-                if (IsUnresolvedIn(Unit, Token->Code()))
+                if (Unit->IsUnresolvedName(Token->Code()))
                     Doubts.Withs.insert(Around->Key);
             } else if (!Text.UseAt(Token)) {
                 ++Doubts.Unused[qlSameTextKey(Token->Code())];
@@ -468,11 +459,10 @@ std::map<std::string, TSourceDoubts> SourceDoubtsOf(IqlProject* Project, const s
 // routine of that name in sight: no place outside reads the name as a
 // routine, and the places outside with no recorded use are as many as in
 // the sources.
-std::set<std::string> SameDoubt(IqlProject* Trial, const std::string& FileName, const TSourceDoubts& Source,
+std::set<std::string> SameDoubt(const TUnitText& Text, const TSourceDoubts& Source,
                                 const std::map<std::string, std::string>& Names)
 {
     std::set<std::string> Result;
-    const TUnitText Text = ReadUnitText(Trial, UnitOfFile(UnitsByFile(Trial), FileName), FileName);
     if (!Text.Tree || Text.WithCounts != Source.WithCounts)
         return Result;
     std::set<std::string> InWith, Refused;
@@ -502,13 +492,11 @@ std::set<std::string> SameDoubt(IqlProject* Trial, const std::string& FileName, 
 }
 
 // Where the output leaves Name unresolved: the first identifier Name in a
-// statement of the file's text at which Trial's analysis recorded no use.
+// statement of the file's text at which the output's analysis recorded no use.
 // Answers the name as the output writes it; false when there is none (a
 // name in a declaration, for one).
-bool LocateUnresolved(IqlProject* Trial, const std::string& FileName, const std::string& Name, int& X, int& Y,
-                      std::string& Written)
+bool LocateUnresolved(const TUnitText& Text, const std::string& Name, int& X, int& Y, std::string& Written)
 {
-    const TUnitText Text = ReadUnitText(Trial, UnitOfFile(UnitsByFile(Trial), FileName), FileName);
     if (!Text.Tree)
         return false;
     TqlTokenNode* Found = nullptr;
@@ -570,11 +558,11 @@ void CollectFaults(IqlTrialProjects* Maker, const TBaseline& Base, const std::ve
         try {
             Trial->Analyze(true);
         } catch (const std::exception& E) {
-            Faults.push_back({std::string("The output was not written: its analysis failed: ") + E.what(), -1, 0, 0,
-                              "", std::string("its analysis failed: ") + E.what()});
+            Add(std::string("its analysis failed: ") + E.what(), "", 0, 0);
             return;
         }
         After = DigestOf(Trial.get());
+        const auto TrialUnits = UnitsByFile(Trial.get());
         // A name resolved in the sources and left unresolved by the output;
         // names that now carry the doubt of a with statement over an unknown
         // type, which other names carried there in the sources, are no new
@@ -589,13 +577,15 @@ void CollectFaults(IqlTrialProjects* Maker, const TBaseline& Base, const std::ve
                     New.emplace(Key, Name);
             if (New.empty())
                 continue;
+            // The file's text as the output has it, read once for all its names.
+            const TUnitText Text = ReadUnitText(Trial.get(), UnitOfFile(TrialUnits, File), File);
             if (const auto Doubts = Base.SourceDoubts.find(File); Doubts != Base.SourceDoubts.end())
-                for (const std::string& Key : SameDoubt(Trial.get(), File, Doubts->second, New))
+                for (const std::string& Key : SameDoubt(Text, Doubts->second, New))
                     New.erase(Key);
             for (const auto& [Key, Name] : New) {
                 int X = 1, Y = 1;
                 std::string Written = Name;
-                if (!LocateUnresolved(Trial.get(), File, Name, X, Y, Written))
+                if (!LocateUnresolved(Text, Name, X, Y, Written))
                     for (const TqlOutputText& O : Outputs)
                         if (O.FileName == File)
                             FirstWord(O.Text, Name, X, Y);

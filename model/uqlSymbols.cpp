@@ -810,12 +810,23 @@ void TqlUnit::SymbolAdded(TqlSymbol* Symbol)
         FNameIndex->SymbolAdded(this, Symbol);
 }
 
-void TqlUnit::AddUnresolvedName(const std::string& Name, bool MemberOnly)
+std::string TqlUnit::UnresolvedKey(const std::string& Name)
 {
     std::string Upper = Name;
     for (char& C : Upper)
         if (C >= 'a' && C <= 'z')
             C = static_cast<char>(C - 'a' + 'A');
+    return Upper;
+}
+
+bool TqlUnit::IsUnresolvedName(const std::string& Name) const
+{
+    return !FUnresolvedNames.empty() && FUnresolvedNames.count(UnresolvedKey(Name)) > 0;
+}
+
+void TqlUnit::AddUnresolvedName(const std::string& Name, bool MemberOnly)
+{
+    std::string Upper = UnresolvedKey(Name);
     if (!MemberOnly)
         FBareUnresolvedNames.insert(Upper);
     FUnresolvedNames.insert(std::move(Upper));

@@ -535,6 +535,10 @@ public:
     // stand for no declaration of a unit or a routine: those are kept apart,
     // the others are also among the bare names.
     void AddUnresolvedName(const std::string& Name, bool MemberOnly = false);
+    // Name as the unit keeps it among its unresolved names: in ASCII capitals.
+    static std::string UnresolvedKey(const std::string& Name);
+    // The analysis left Name unresolved somewhere in the unit.
+    bool IsUnresolvedName(const std::string& Name) const;
     const std::unordered_set<std::string>& GetUnresolvedNames() const { return FUnresolvedNames; }
     const std::unordered_set<std::string>& GetBareUnresolvedNames() const { return FBareUnresolvedNames; }
 

@@ -213,7 +213,7 @@ bool TRPTpasLint::HasNoUse(TqlSymbol* Symbol)
 
 bool TRPTpasLint::MayBeUnused(TqlUnit* Unit, TqlSymbol* Symbol, bool VisibleOutside, bool Member) const
 {
-    if (!Unit->AnalysedToEnd || (Member ? FUnresolvedNames : FBareUnresolvedNames).count(Upper(Symbol->GetName())))
+    if (!Unit->AnalysedToEnd || (Member ? FUnresolvedNames : FBareUnresolvedNames).count(TqlUnit::UnresolvedKey(Symbol->GetName())))
         return false;
     return !(VisibleOutside && FUsedByUnfinished.count(Unit));
 }

@@ -170,21 +170,6 @@ bool qlHoldsDirective(const TqlNode* Node)
     return false;
 }
 
-std::string qlUnresolvedKey(const std::string& Name)
-{
-    std::string Key = Name;
-    for (char& C : Key)
-        if (C >= 'a' && C <= 'z')
-            C = static_cast<char>(C - 'a' + 'A');
-    return Key;
-}
-
-bool qlIsUnresolvedName(const TqlUnit* Unit, const std::string& Name)
-{
-    const auto& Unresolved = Unit->GetUnresolvedNames();
-    return !Unresolved.empty() && Unresolved.count(qlUnresolvedKey(Name)) > 0;
-}
-
 TqlCodeNode* qlFirstUnresolvedName(const TqlUnit* Unit, TqlNode* Root, const TqlUseIndex& Uses,
                                    const std::function<bool(const TqlCodeNode*)>& Skip)
 {
@@ -193,7 +178,7 @@ TqlCodeNode* qlFirstUnresolvedName(const TqlUnit* Unit, TqlNode* Root, const Tql
         return Found;
     qlForEachSourceLeaf(Root, [&](TqlCodeNode* Leaf) {
         if (!Found && qlIsToken(Leaf, ptIdentifier) && !(Skip && Skip(Leaf)) && !Uses.Find(Leaf) &&
-            qlIsUnresolvedName(Unit, Leaf->Code()))
+            Unit->IsUnresolvedName(Leaf->Code()))
             Found = Leaf;
     });
     return Found;

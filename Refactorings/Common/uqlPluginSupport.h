@@ -68,10 +68,6 @@ bool qlIsToken(const TqlNode* Node, TptTokenKind Kind);
 TqlNode* qlLastLeaf(TqlNode* Node);
 // The subtree holds a compiler directive node.
 bool qlHoldsDirective(const TqlNode* Node);
-// Name as a unit keeps its unresolved names: in ASCII capitals.
-std::string qlUnresolvedKey(const std::string& Name);
-// The analysis of Unit left Name unresolved somewhere in the unit.
-bool qlIsUnresolvedName(const TqlUnit* Unit, const std::string& Name);
 // The first identifier under Root, in text order, that has no use in Uses
 // and whose name the analysis of Unit left unresolved; Skip, when given,
 // passes over some. Nil when there is none.

@@ -842,7 +842,7 @@ bool TqlSymbolRename::CheckScopes(TqlUnit* Unit, TqlModuleNode* Tree, const std:
     };
     // The analysis left the new name unresolved here (a used unit it could
     // not find may declare it): once renamed, the symbol may take its place.
-    const bool Unresolved = qlIsUnresolvedName(Unit, FNewName);
+    const bool Unresolved = Unit->IsUnresolvedName(FNewName);
     const std::unordered_set<uint64_t> Declared =
         Unresolved ? DeclaredPlaces(Unit, FileIndex, FNewName) : std::unordered_set<uint64_t>{};
     auto TakesUnresolved = [&](TqlTokenNode* Token, const TPoint& P, TqlUsedByLocation* Use) {

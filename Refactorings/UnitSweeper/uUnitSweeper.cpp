@@ -281,10 +281,10 @@ void TqlUnitSweeper::ReadUnresolvedNames()
     const TqlUseIndex Uses(FUnit);
     std::unordered_set<std::string> Dotted;
     qlForEachSourceLeaf(FTree, [&](TqlCodeNode* Leaf) {
-        if (!qlIsToken(Leaf, ptIdentifier) || Uses.Find(Leaf) || !qlIsUnresolvedName(FUnit, Leaf->Code()))
+        if (!qlIsToken(Leaf, ptIdentifier) || Uses.Find(Leaf) || !FUnit->IsUnresolvedName(Leaf->Code()))
             return;
         TqlTokenNode* Prior = Leaf->Parent() ? Leaf->GetPriorPeerTokenNode(ptUnknown, true) : nullptr;
-        (Prior && Prior->TokenKind() == ptPoint ? Dotted : FUnresolvedNames).insert(qlUnresolvedKey(Leaf->Code()));
+        (Prior && Prior->TokenKind() == ptPoint ? Dotted : FUnresolvedNames).insert(TqlUnit::UnresolvedKey(Leaf->Code()));
     });
     for (const std::string& Name : Unresolved)
         if (!Dotted.count(Name))
@@ -298,7 +298,7 @@ void TqlUnitSweeper::KeepDeclaringUnits(TUnitsToBeRemovedList& Candidates)
     for (int I = Candidates.Count() - 1; I >= 0; --I) {
         TUnitToBeRemoved* C = Candidates.Item(I);
         // The unit's own name, read bare, names the unit.
-        std::string Declared = FUnresolvedNames.count(qlUnresolvedKey(C->Unit->GetName())) ? C->Unit->GetName() : "";
+        std::string Declared = FUnresolvedNames.count(TqlUnit::UnresolvedKey(C->Unit->GetName())) ? C->Unit->GetName() : "";
         for (auto It = FUnresolvedNames.begin(); Declared.empty() && It != FUnresolvedNames.end(); ++It)
             if (TqlSymbol* S = C->Unit->FindSymbol(FUnit, nullptr, *It))
                 Declared = S->GetName();
