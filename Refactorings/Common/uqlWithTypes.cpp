@@ -143,8 +143,6 @@ TqlSymbol* qlWithValueType(const TqlVariableReferenceNode* Expression, const Tql
                 ThroughProperty = true;
                 Indexes = 0;
             }
-            if (Indexes < 0)
-                return nullptr;
             break;
         }
         default:

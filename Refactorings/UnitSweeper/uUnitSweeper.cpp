@@ -228,6 +228,8 @@ void TqlUnitSweeper::ProcessUsesList(TqlUsesListNode* List, bool InterfaceMode)
         }
         // A name that text left out by conditional compilation may use.
         auto Names = [&](const std::unordered_set<std::string>& Words) {
+            if (Words.empty())
+                return false;
             bool Found = Words.count(qlLowerCase(Name)) > 0;
             for (int I = 0; I < Used->GetSymbolCount() && !Found; ++I)
                 Found = Words.count(qlLowerCase(Used->GetSymbol(I)->GetName())) > 0;

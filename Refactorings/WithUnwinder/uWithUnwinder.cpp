@@ -107,17 +107,11 @@ TqlStatementNode* EnclosingWith(const TqlNode* Node)
 
 // The tokens of a with-expression (the parts after a "." are tokens of the
 // same reference).
-int ReferenceTokens(const TqlNode* Node)
+size_t ReferenceTokens(const TqlNode* Node)
 {
-    int Tokens = 0;
-    for (int I = 0; I < Node->Count(); ++I) {
-        const TqlNode* Child = Node->GetNode(I);
-        if (dynamic_cast<const TqlTokenNode*>(Child))
-            ++Tokens;
-        else if (!qlIsTrivia(Child))
-            Tokens += ReferenceTokens(Child);
-    }
-    return Tokens;
+    std::vector<const TqlTokenNode*> Tokens;
+    qlExpressionTokens(Node, Tokens);
+    return Tokens.size();
 }
 
 // The names of an expression that are looked up where it stands: each
