@@ -508,8 +508,7 @@ TqlUnit* TqlProject::AddUnit(const std::string& UnitName, const std::string& Fil
     if (!Found.empty()) {
         const TqlFileProblem Problem = qlCheckLimitedFile(Found, qlMaxSourceFileSize, Why);
         if (Problem == TqlFileProblem::None)
-            if (const std::string Wide = lxWideEncoding(FileHead(Found)); !Wide.empty())
-                Why = "it is " + Wide + " text, and Delphi 7 reads 8-bit source";
+            Why = lxWideTextReason(FileHead(Found));
         if (Problem == TqlFileProblem::TooLarge || (Problem == TqlFileProblem::None && !Why.empty())) {
             TooLarge = "Unit file, " + Found + ", is skipped: " + Why + ".";
             Found.clear();

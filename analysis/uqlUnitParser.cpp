@@ -121,12 +121,6 @@ std::string WhyNotAFile(const std::string& Folder, const std::string& FileName)
     return "";
 }
 
-// Why a text in a wide encoding (lxWideEncoding) is not read.
-std::string WideTextReason(const std::string& Encoding)
-{
-    return "it is " + Encoding + " text, and Delphi 7 reads 8-bit source";
-}
-
 } // namespace
 
 std::string qlDequote(const std::string& Literal)
@@ -396,10 +390,8 @@ void TUnitParser::ParseInterface(TqlUnit* Unit)
     const std::string& Name = Unit->GetName();
     if (FCountedFiles.insert(FFileIndex).second) {
         const size_t Size = static_cast<size_t>(FSource.Size());
-        TqlCodeStatistics Counts;
-        Counts.AddText(FSource.Memory(), Size);
-        CountFileLines(Counts);
         const char* Text = FSource.Memory();
+        CountFileLines(Text, Size);
         // memchr finds the line breaks many bytes at a time.
         size_t Breaks = 0;
         for (const char *Q = Text, *End = Text + Size;
@@ -420,12 +412,10 @@ void TUnitParser::ParseInterface(TqlUnit* Unit)
     // What was read, so that a later edit of the file can be told.
     FSourceSize = FSource.Size();
     FSourceHash = qlHash64(std::string_view(FSource.Memory(), static_cast<size_t>(FSourceSize)));
-    if (TqlFileNameList* Files = gqlProject ? gqlProject->GetFileNames() : nullptr)
-        if (FFileIndex >= 0 && FFileIndex < Files->GetCount()) {
-            TqlSourceFile* File = Files->GetItems(FFileIndex);
-            File->Size = FSourceSize;
-            File->Hash = FSourceHash;
-        }
+    if (TqlSourceFile* File = CurrentSourceFile()) {
+        File->Size = FSourceSize;
+        File->Hash = FSourceHash;
+    }
     Run(FFileName, &FSource);
     FlushCallDecision();
     FClosedIncludeBuffers.clear();
@@ -815,8 +805,8 @@ const char* TUnitParser::IncludeFileRequest(const std::string& Name)
         return nullptr;
     }
     if (!File) {
-        if (const std::string Wide = lxWideEncoding(Text); !Wide.empty()) {
-            AddMessage(Format1("Include file, %s, is skipped.", Name, WideTextReason(Wide)));
+        if (const std::string Wide = lxWideTextReason(Text); !Wide.empty()) {
+            AddMessage(Format1("Include file, %s, is skipped.", Name, Wide));
             return nullptr;
         }
         File = std::make_shared<const TIncludeFile>(std::move(Text), St);
@@ -858,11 +848,22 @@ void TUnitParser::IncludeOpened(const char* Text, bool FromOwnFile, int OwnLine)
         if (File && !FIncludeBuffers.empty() && FIncludeBuffers.back()->c_str() == Text) {
             CountFileLines(File->Counts(Text));
         } else {
-            TqlCodeStatistics Counts;
-            Counts.AddText(Text, std::strlen(Text));
-            CountFileLines(Counts);
+            CountFileLines(Text, std::strlen(Text));
         }
     }
+}
+
+void TUnitParser::CountFileLines(const char* Text, size_t Size)
+{
+    TqlCodeStatistics Counts;
+    Counts.AddText(Text, Size);
+    CountFileLines(Counts);
+}
+
+TqlSourceFile* TUnitParser::CurrentSourceFile() const
+{
+    TqlFileNameList* Files = gqlProject ? gqlProject->GetFileNames() : nullptr;
+    return Files && FFileIndex >= 0 && FFileIndex < Files->GetCount() ? Files->GetItems(FFileIndex) : nullptr;
 }
 
 void TUnitParser::CountFileLines(const TqlCodeStatistics& Counts)
@@ -871,12 +872,9 @@ void TUnitParser::CountFileLines(const TqlCodeStatistics& Counts)
     // The first unit to count a file counts it for the whole project. A file
     // may have two entries (an include file that is a unit's file as well):
     // the mark is on the first of its name.
-    TqlFileNameList* Files = gqlProject ? gqlProject->GetFileNames() : nullptr;
-    TqlSourceFile* File = Files && FFileIndex >= 0 && FFileIndex < Files->GetCount()
-                              ? Files->GetItems(FFileIndex)
-                              : nullptr;
+    TqlSourceFile* File = CurrentSourceFile();
     if (File)
-        if (TqlSourceFile* First = Files->Find(File->GetFullFileName()))
+        if (TqlSourceFile* First = gqlProject->GetFileNames()->Find(File->GetFullFileName()))
             File = First;
     if (File && File->LinesCounted)
         return;
@@ -894,9 +892,8 @@ int TUnitParser::ParsedLines() const
 
 std::string TUnitParser::CurrentFileName() const
 {
-    TqlFileNameList* Files = gqlProject ? gqlProject->GetFileNames() : nullptr;
-    if (Files && FFileIndex >= 0 && FFileIndex < Files->GetCount())
-        return Files->GetItems(FFileIndex)->GetFullFileName();
+    if (const TqlSourceFile* File = CurrentSourceFile())
+        return File->GetFullFileName();
     return TlxSimplePasPar::CurrentFileName();
 }
 
@@ -1289,6 +1286,15 @@ TqlSymbol* ResultTypeOf(TqlRoutine* R)
     return T;
 }
 
+// A function that can be called with no arguments: named alone, it gives
+// its value.
+bool CalledBare(TqlRoutine* R)
+{
+    TqlParameterList* Params = R->GetParameters();
+    return R->GetRoutineKind() == rkFunction &&
+           (Params->GetCount() == 0 || Params->GetParameters(0)->GetHasDefault());
+}
+
 bool IsTypeSymbol(TqlSymbol* S)
 {
     switch (S->GetTypeKind()) {
@@ -1355,10 +1361,7 @@ TqlArgument TUnitParser::ArgumentOf(TFactorShape Shape, const TqlArgument& Liter
             const TRoutineDirectives D = R->GetDirectives();
             if (D.Contains(rdOverload) || D.Contains(rdOverride))
                 return A;
-            TqlParameterList* Params = R->GetParameters();
-            if (R->GetRoutineKind() == rkProcedure ||
-                (R->GetRoutineKind() == rkFunction && Params->GetCount() > 0 &&
-                 !Params->GetParameters(0)->GetHasDefault()))
+            if (R->GetRoutineKind() == rkProcedure || (R->GetRoutineKind() == rkFunction && !CalledBare(R)))
                 A.Kind = TqlArgument::akRoutine;
             return A;
         }
@@ -1462,11 +1465,8 @@ void TUnitParser::EndFactor(const TFactorStart& Start)
         R.Value = R.Operand = ArgumentOf(Start.Shape, Start.Literal, FDesignated);
         // A function named alone, where an operator takes its value, is
         // called.
-        if (auto* Routine = qlAsRoutine(FDesignated); Routine && Start.Shape == asName)
-            if (Routine->GetRoutineKind() == rkFunction &&
-                (Routine->GetParameters()->GetCount() == 0 ||
-                 Routine->GetParameters()->GetParameters(0)->GetHasDefault()))
-                R.Operand = ArgumentOf(asCall, Start.Literal, Routine);
+        if (auto* Routine = qlAsRoutine(FDesignated); Routine && Start.Shape == asName && CalledBare(Routine))
+            R.Operand = ArgumentOf(asCall, Start.Literal, Routine);
         break;
     }
     R.Operator = Start.Operator;

@@ -303,6 +303,10 @@ private:
     void IncludeOpened(const char* Text, bool FromOwnFile, int OwnLine);
     // Adds the counts of the current file's lines to the unit's.
     void CountFileLines(const TqlCodeStatistics& Counts);
+    void CountFileLines(const char* Text, size_t Size);
+    // The project's entry for the unit's file or the include file being
+    // read; nil when there is none.
+    TqlSourceFile* CurrentSourceFile() const;
     const char* IncludeFileRequest(const std::string& Name);
     // The full name of an include file, or "" when it is nowhere: beside the
     // file that holds the directive, beside the unit, then in every folder

@@ -1176,3 +1176,9 @@ std::string lxWideEncoding(std::string_view Text)
         return "UTF-16";
     return "";
 }
+
+std::string lxWideTextReason(std::string_view Text)
+{
+    const std::string Wide = lxWideEncoding(Text);
+    return Wide.empty() ? Wide : "it is " + Wide + " text, and Delphi 7 reads 8-bit source";
+}

@@ -131,6 +131,8 @@ inline bool IsTokenIDJunk(TptTokenKind Kind)
 // of them, else "": Delphi 7 reads 8-bit source, so such a text cannot be
 // read at all (every other byte is a zero).
 std::string lxWideEncoding(std::string_view Text);
+// Why Text is not read, when it is in such an encoding; else "".
+std::string lxWideTextReason(std::string_view Text);
 
 // Character tables, indexed by the unsigned character code.
 extern const std::array<bool, 256> StandardIdentifiers; // 0-9 A-Z _ a-z
