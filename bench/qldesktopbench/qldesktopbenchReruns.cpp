@@ -50,10 +50,6 @@ int RunGen(int Argc, char** Argv);  // bench/qlbenchGen.cpp
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
-
 // The processor time of the process so far.
 double CpuMs()
 {
