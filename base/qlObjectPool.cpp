@@ -274,20 +274,29 @@ void SendForeignHome(TPool& P)
         SendHome(P, K.Foreign);
 }
 
-// The recent objects go back to their chunks (another pool's to the
-// foreign ones).
+// F, an object of K's size that is not kept among the recent ones, goes
+// back to its chunk (another pool's to the foreign ones).
+__attribute__((noinline)) void ReleaseOlder(TPool& P, TCarving& K, TFree* F)
+{
+    TChunk* C = ChunkOf(F);
+    if (C == CarvedChunk(K)) {
+        F->Next = K.Free;
+        K.Free = F;
+    } else if (C->Owner.load(std::memory_order_relaxed) == &P) {
+        ReleaseHome(P, C, F);
+    } else {
+        F->Next = K.Foreign;
+        K.Foreign = F;
+    }
+}
+
+// The recent objects go back to their chunks.
 void FlushRecent(TPool& P)
 {
     for (TCarving& K : P.Carving) {
         while (TFree* F = K.Recent) {
             K.Recent = F->Next;
-            TChunk* C = ChunkOf(F);
-            if (C->Owner.load(std::memory_order_relaxed) == &P) {
-                ReleaseHome(P, C, F);
-            } else {
-                F->Next = K.Foreign;
-                K.Foreign = F;
-            }
+            ReleaseOlder(P, K, F);
         }
         K.RecentCount = 0;
     }
@@ -452,22 +461,6 @@ __attribute__((noinline)) void* AllocateSlow(TPool& P, std::size_t Index)
     std::byte* Object = K.Next;
     K.Next += BytesOf(Index);
     return Object;
-}
-
-// F, freed when its size keeps enough recent objects, goes back to its
-// chunk.
-__attribute__((noinline)) void ReleaseOlder(TPool& P, TCarving& K, TFree* F)
-{
-    TChunk* C = ChunkOf(F);
-    if (C == CarvedChunk(K)) {
-        F->Next = K.Free;
-        K.Free = F;
-    } else if (C->Owner.load(std::memory_order_relaxed) == &P) {
-        ReleaseHome(P, C, F);
-    } else {
-        F->Next = K.Foreign;
-        K.Foreign = F;
-    }
 }
 
 } // namespace
