@@ -353,11 +353,9 @@ void Abandon(TPool& P) noexcept
 {
     TShared& S = Shared();
     std::lock_guard<std::mutex> Guard(S.Lock);
+    // Settle and ReleaseHome put a chunk with no object in use on Empty, so
+    // the chunks of the other lists all have some.
     auto Leave = [&S](TChunk* C) {
-        if (C->Live == 0) {
-            S.Spare.emplace_back(C, true);
-            return;
-        }
         C->Owner.store(nullptr, std::memory_order_relaxed);
         C->Place = TPlace::Left;
         Push(S.Left, C);
