@@ -36,18 +36,19 @@ struct TFree {
 
 struct TPool;
 
-// Which list of its pool a chunk is in.
+// Which list of its pool a chunk is in. A chunk its thread left keeps the
+// place it had there, unread until a pool adopts it and settles it anew.
 enum class TPlace : std::uint8_t {
     Carved, // the one its size is carved from
     Roomy,  // has room, waits for its size's turn
     Full,
     Empty,  // serves any size
-    Left,   // its thread ended: on the shared list, for the next thread
 };
 
 // The head of a chunk; its objects follow it.
 struct alignas(64) TChunk {
-    // The pool whose thread frees into the chunk; nil while it is Left.
+    // The pool whose thread frees into the chunk; nil while it is on the
+    // shared list of the chunks that ended threads left.
     std::atomic<TPool*> Owner{nullptr};
     TFree* Free = nullptr;
     // The start of the part never carved yet.
@@ -357,7 +358,6 @@ void Abandon(TPool& P) noexcept
     // the chunks of the other lists all have some.
     auto Leave = [&S](TChunk* C) {
         C->Owner.store(nullptr, std::memory_order_relaxed);
-        C->Place = TPlace::Left;
         Push(S.Left, C);
     };
     FlushRecent(P);
