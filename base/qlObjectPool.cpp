@@ -349,6 +349,18 @@ TChunk* NewChunk(TShared& S)
     return C;
 }
 
+// Under the lock: P carves from no chunk any more, and its empty chunks
+// become spare ones.
+void ParkAndSpare(TPool& P, TShared& S)
+{
+    for (std::size_t i = 0; i < Sizes; ++i)
+        Park(P, i);
+    while (TChunk* C = P.Empty) {
+        Unlink(P.Empty, C);
+        S.Spare.emplace_back(C, true);
+    }
+}
+
 // Hands the chunks of the thread that ends on.
 void Abandon(TPool& P) noexcept
 {
@@ -361,8 +373,7 @@ void Abandon(TPool& P) noexcept
         Push(S.Left, C);
     };
     FlushRecent(P);
-    for (std::size_t i = 0; i < Sizes; ++i)
-        Park(P, i);
+    ParkAndSpare(P, S);
     for (std::size_t i = 0; i < Sizes; ++i) {
         while (TChunk* C = P.Roomy[i]) {
             Unlink(P.Roomy[i], C);
@@ -372,10 +383,6 @@ void Abandon(TPool& P) noexcept
     while (TChunk* C = P.Full) {
         Unlink(P.Full, C);
         Leave(C);
-    }
-    while (TChunk* C = P.Empty) {
-        Unlink(P.Empty, C);
-        S.Spare.emplace_back(C, true);
     }
     for (std::size_t i = 0; i < Sizes; ++i)
         while (TFree* F = P.Carving[i].Foreign) {
@@ -527,12 +534,7 @@ void qlPoolGiveBack() noexcept
         FlushRecent(P);
         SendForeignHome(P);
         // A chunk carved from goes back too once it holds nothing.
-        for (std::size_t i = 0; i < Sizes; ++i)
-            Park(P, i);
-        while (TChunk* C = P.Empty) {
-            Unlink(P.Empty, C);
-            S.Spare.emplace_back(C, true);
-        }
+        ParkAndSpare(P, S);
         // Neighbouring chunks go back in one call.
         std::sort(S.Spare.begin(), S.Spare.end());
         for (std::size_t i = 0; i < S.Spare.size();) {
