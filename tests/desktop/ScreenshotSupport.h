@@ -15,9 +15,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -98,6 +101,33 @@ inline void SaveScreen(const QString& File)
     QTest::qWait(300);
     QGuiApplication::primaryScreen()->grabWindow(0).save(File);
     std::printf("%s\n", qPrintable(File));
+}
+
+// Runs Step on the first visible T once it is exposed, polled every 50 ms
+// for about ten seconds (nothing runs when none shows by then). Set it up
+// before the command that shows T modally.
+template <class T>
+void WhenShown(std::function<void(T*)> Step)
+{
+    auto* Poll = new QTimer;
+    auto* Left = new int(200);
+    QObject::connect(Poll, &QTimer::timeout, [=] {
+        T* Found = nullptr;
+        for (QWidget* W : QApplication::topLevelWidgets())
+            if (auto* D = qobject_cast<T*>(W); D && D->isVisible() && D->windowHandle() &&
+                                                D->windowHandle()->isExposed())
+                Found = D;
+        if (--*Left >= 0 && !Found)
+            return;
+        Poll->stop();
+        Poll->deleteLater();
+        delete Left;
+        if (Found) {
+            QTest::qWait(300);
+            Step(Found);
+        }
+    });
+    Poll->start(50);
 }
 
 inline bool Xdotool(const QStringList& Args) { return QProcess::execute("xdotool", Args) == 0; }

@@ -30,12 +30,10 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace {
@@ -261,14 +259,8 @@ int main(int argc, char** argv)
 
     // File > Options: the plug-in list and when it takes effect.
     bool Seen = false;
-    auto* Poll = new QTimer;
-    QObject::connect(Poll, &QTimer::timeout, [&] {
-        auto* D = SystemOptionsForm();
-        if (!D || !D->isVisible() || !D->windowHandle() || !D->windowHandle()->isExposed())
-            return;
-        Poll->stop();
+    WhenShown<TSystemOptionsForm>([&](TSystemOptionsForm* D) {
         Seen = true;
-        QTest::qWait(300);
         Check(D->RefactoringsMemo->toPlainText() ==
                   "WithUnwinder.so\nUnitSweeper.so\nSymbolRenamer.so\nNodeInspector.so",
               "the dialog lists the shipped plug-ins");
@@ -278,9 +270,7 @@ int main(int argc, char** argv)
         Save("system-options-note.png");
         XKey("Escape");
     });
-    Poll->start(50);
     Form->SystemOptionsAction->trigger();
-    delete Poll;
     Check(Seen, "File > Options shown");
 
     Form->Shutdown();
