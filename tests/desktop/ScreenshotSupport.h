@@ -132,6 +132,21 @@ void WhenShown(std::function<void(T*)> Step)
 
 inline bool Xdotool(const QStringList& Args) { return QProcess::execute("xdotool", Args) == 0; }
 
+// Clicks times Button (1 left, 3 right) through the X server at At in
+// Widget, the clicks of a double click 80 ms apart; then WaitMs (none at 0)
+// for the window to take them.
+inline void XClick(QWidget* Widget, const QPoint& At, int Button, int Clicks, int WaitMs)
+{
+    const QPoint P = Widget->mapToGlobal(At);
+    QStringList Args{"mousemove", "--sync", QString::number(P.x()), QString::number(P.y()), "click"};
+    if (Clicks > 1)
+        Args << "--repeat" << QString::number(Clicks) << "--delay" << "80";
+    Args << QString::number(Button);
+    Xdotool(Args);
+    if (WaitMs > 0)
+        QTest::qWait(WaitMs);
+}
+
 // A key typed through the X server (by xdotool's name for it), with time for
 // the window to take it.
 inline void XKey(const char* Name)

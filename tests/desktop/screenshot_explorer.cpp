@@ -44,12 +44,6 @@ QString Out;
 
 void Save(const QString& Name) { SaveScreen(Out + "/" + Name); }
 
-void RightClick(QWidget* Viewport, const QPoint& At)
-{
-    const QPoint P = Viewport->mapToGlobal(At);
-    Xdotool({"mousemove", "--sync", QString::number(P.x()), QString::number(P.y()), "click", "3"});
-}
-
 // The child of Node captioned Caption (or, for a caption ending in "(", the
 // first whose caption starts so), expanded as a click on its arrow would;
 // nil when there is none.
@@ -191,7 +185,7 @@ int main(int argc, char** argv)
     if (Items) {
         Tree->scrollToItem(Items);
         QTest::qWait(200);
-        RightClick(Tree->viewport(), Tree->visualItemRect(Items).center());
+        XClick(Tree->viewport(), Tree->visualItemRect(Items).center(), 3, 1, 0);
         for (int I = 0; I < 100 && !Form->ProjectPopupMenu->isVisible(); ++I)
             QTest::qWait(50);
         Check(Form->ProjectPopupMenu->isVisible(), "the right-click opened the refactoring menu");

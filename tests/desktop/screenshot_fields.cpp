@@ -36,12 +36,7 @@ QString Out;
 
 void Save(const QString& Name) { SaveScreen(Out + "/" + Name); }
 
-void ClickInto(QWidget* Widget)
-{
-    const QPoint At = Widget->mapToGlobal(QPoint(40, 12));
-    Xdotool({"mousemove", "--sync", QString::number(At.x()), QString::number(At.y()), "click", "1"});
-    QTest::qWait(200);
-}
+void ClickInto(QWidget* Widget) { XClick(Widget, QPoint(40, 12), 1, 1, 200); }
 
 QString FocusName()
 {
