@@ -36,18 +36,19 @@ struct TFree {
 
 struct TPool;
 
-// Which list of its pool a chunk is in.
+// Which list of its pool a chunk is in. A chunk its thread left keeps the
+// place it had there, unread until a pool adopts it and settles it anew.
 enum class TPlace : std::uint8_t {
     Carved, // the one its size is carved from
     Roomy,  // has room, waits for its size's turn
     Full,
     Empty,  // serves any size
-    Left,   // its thread ended: on the shared list, for the next thread
 };
 
 // The head of a chunk; its objects follow it.
 struct alignas(64) TChunk {
-    // The pool whose thread frees into the chunk; nil while it is Left.
+    // The pool whose thread frees into the chunk; nil while it is on the
+    // shared list of the chunks that ended threads left.
     std::atomic<TPool*> Owner{nullptr};
     TFree* Free = nullptr;
     // The start of the part never carved yet.
@@ -274,20 +275,29 @@ void SendForeignHome(TPool& P)
         SendHome(P, K.Foreign);
 }
 
-// The recent objects go back to their chunks (another pool's to the
-// foreign ones).
+// F, an object of K's size that is not kept among the recent ones, goes
+// back to its chunk (another pool's to the foreign ones).
+__attribute__((noinline)) void ReleaseOlder(TPool& P, TCarving& K, TFree* F)
+{
+    TChunk* C = ChunkOf(F);
+    if (C == CarvedChunk(K)) {
+        F->Next = K.Free;
+        K.Free = F;
+    } else if (C->Owner.load(std::memory_order_relaxed) == &P) {
+        ReleaseHome(P, C, F);
+    } else {
+        F->Next = K.Foreign;
+        K.Foreign = F;
+    }
+}
+
+// The recent objects go back to their chunks.
 void FlushRecent(TPool& P)
 {
     for (TCarving& K : P.Carving) {
         while (TFree* F = K.Recent) {
             K.Recent = F->Next;
-            TChunk* C = ChunkOf(F);
-            if (C->Owner.load(std::memory_order_relaxed) == &P) {
-                ReleaseHome(P, C, F);
-            } else {
-                F->Next = K.Foreign;
-                K.Foreign = F;
-            }
+            ReleaseOlder(P, K, F);
         }
         K.RecentCount = 0;
     }
@@ -339,23 +349,31 @@ TChunk* NewChunk(TShared& S)
     return C;
 }
 
+// Under the lock: P carves from no chunk any more, and its empty chunks
+// become spare ones.
+void ParkAndSpare(TPool& P, TShared& S)
+{
+    for (std::size_t i = 0; i < Sizes; ++i)
+        Park(P, i);
+    while (TChunk* C = P.Empty) {
+        Unlink(P.Empty, C);
+        S.Spare.emplace_back(C, true);
+    }
+}
+
 // Hands the chunks of the thread that ends on.
 void Abandon(TPool& P) noexcept
 {
     TShared& S = Shared();
     std::lock_guard<std::mutex> Guard(S.Lock);
+    // Settle and ReleaseHome put a chunk with no object in use on Empty, so
+    // the chunks of the other lists all have some.
     auto Leave = [&S](TChunk* C) {
-        if (C->Live == 0) {
-            S.Spare.emplace_back(C, true);
-            return;
-        }
         C->Owner.store(nullptr, std::memory_order_relaxed);
-        C->Place = TPlace::Left;
         Push(S.Left, C);
     };
     FlushRecent(P);
-    for (std::size_t i = 0; i < Sizes; ++i)
-        Park(P, i);
+    ParkAndSpare(P, S);
     for (std::size_t i = 0; i < Sizes; ++i) {
         while (TChunk* C = P.Roomy[i]) {
             Unlink(P.Roomy[i], C);
@@ -365,10 +383,6 @@ void Abandon(TPool& P) noexcept
     while (TChunk* C = P.Full) {
         Unlink(P.Full, C);
         Leave(C);
-    }
-    while (TChunk* C = P.Empty) {
-        Unlink(P.Empty, C);
-        S.Spare.emplace_back(C, true);
     }
     for (std::size_t i = 0; i < Sizes; ++i)
         while (TFree* F = P.Carving[i].Foreign) {
@@ -454,22 +468,6 @@ __attribute__((noinline)) void* AllocateSlow(TPool& P, std::size_t Index)
     return Object;
 }
 
-// F, freed when its size keeps enough recent objects, goes back to its
-// chunk.
-__attribute__((noinline)) void ReleaseOlder(TPool& P, TCarving& K, TFree* F)
-{
-    TChunk* C = ChunkOf(F);
-    if (C == CarvedChunk(K)) {
-        F->Next = K.Free;
-        K.Free = F;
-    } else if (C->Owner.load(std::memory_order_relaxed) == &P) {
-        ReleaseHome(P, C, F);
-    } else {
-        F->Next = K.Foreign;
-        K.Foreign = F;
-    }
-}
-
 } // namespace
 
 void* qlPoolAllocate(std::size_t Size)
@@ -536,12 +534,7 @@ void qlPoolGiveBack() noexcept
         FlushRecent(P);
         SendForeignHome(P);
         // A chunk carved from goes back too once it holds nothing.
-        for (std::size_t i = 0; i < Sizes; ++i)
-            Park(P, i);
-        while (TChunk* C = P.Empty) {
-            Unlink(P.Empty, C);
-            S.Spare.emplace_back(C, true);
-        }
+        ParkAndSpare(P, S);
         // Neighbouring chunks go back in one call.
         std::sort(S.Spare.begin(), S.Spare.end());
         for (std::size_t i = 0; i < S.Spare.size();) {

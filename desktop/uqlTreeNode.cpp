@@ -296,12 +296,8 @@ static std::vector<TqlSymbol*> ByName(const TqlSymbolList& List)
     Symbols.reserve(size_t(List.GetCount()));
     for (int I = 0; I < List.GetCount(); ++I)
         Symbols.push_back(List.GetSymbol(I));
-    std::stable_sort(Symbols.begin(), Symbols.end(), [](TqlSymbol* A, TqlSymbol* B) {
-        const std::string& X = A->GetName();
-        const std::string& Y = B->GetName();
-        return std::lexicographical_compare(X.begin(), X.end(), Y.begin(), Y.end(),
-                                            [](char C, char D) { return lxUpper(C) < lxUpper(D); });
-    });
+    std::stable_sort(Symbols.begin(), Symbols.end(),
+                     [](TqlSymbol* A, TqlSymbol* B) { return lxCompareText(A->GetName(), B->GetName()) < 0; });
     return Symbols;
 }
 

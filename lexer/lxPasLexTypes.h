@@ -155,6 +155,20 @@ inline bool lxSameText(std::string_view A, std::string_view B)
     return true;
 }
 
+// Orders A and B by the table above: <0, 0 or >0 as A comes before B, is the
+// same text or comes after it; a text comes before the longer ones it starts.
+inline int lxCompareText(std::string_view A, std::string_view B)
+{
+    const size_t N = A.size() < B.size() ? A.size() : B.size();
+    for (size_t I = 0; I < N; ++I) {
+        const unsigned char C = lxUpper(A[I]);
+        const unsigned char D = lxUpper(B[I]);
+        if (C != D)
+            return C < D ? -1 : 1;
+    }
+    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
 // The source text of one file, followed in memory by a zero byte that is not
 // part of the text (Size() is the text's length).
 class TlxLexStream {

@@ -4,18 +4,6 @@
 #include <utility>
 
 namespace {
-int CompareTextAnsi(const std::string& A, const std::string& B)
-{
-    const size_t N = A.size() < B.size() ? A.size() : B.size();
-    for (size_t i = 0; i < N; ++i) {
-        const unsigned char C = lxUpper(A[i]);
-        const unsigned char D = lxUpper(B[i]);
-        if (C != D)
-            return C < D ? -1 : 1;
-    }
-    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
-}
-
 // Builds a name-sorted view of a name index.
 std::unique_ptr<std::vector<std::pair<std::string, TqlBase*>>>
 BuildSortedView(TqlHashedObjectList* Index)
@@ -27,7 +15,7 @@ BuildSortedView(TqlHashedObjectList* Index)
             View->emplace_back(Index->GetString(i), Index->GetObject(i));
     }
     std::stable_sort(View->begin(), View->end(), [](const auto& A, const auto& B) {
-        return CompareTextAnsi(A.first, B.first) < 0;
+        return lxCompareText(A.first, B.first) < 0;
     });
     return View;
 }

@@ -45,13 +45,10 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
 const Clock::time_point ProgramStart = Clock::now();
-
-double Ms(Clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
 
 // Package sources until about Lines lines, one file per unit name.
 std::string WriteMainProgram(const TTestFolder& Folder, const std::string& Corpus, long long Lines,

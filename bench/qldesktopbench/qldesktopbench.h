@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <chrono>
+
 // "qldesktopbench reports ...": the report grids and tabs
 // (qldesktopbenchReports.cpp).
 int RunReportBench(int Argc, char** Argv);
@@ -17,6 +19,19 @@ int RunFetchBench(int Argc, char** Argv);
 // "qldesktopbench reruns ...": Run again and again in one session, then New
 // (qldesktopbenchReruns.cpp).
 int RunRerunBench(int Argc, char** Argv);
+
+using Clock = std::chrono::steady_clock;
+
+inline double Ms(Clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
+
+// Puts the application on Qt's offscreen platform unless QT_QPA_PLATFORM
+// chooses another; returns Argc, to be handed on to QApplication.
+inline int& Offscreen(int& Argc)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return Argc;
+}
 
 // Reads "[--rounds N]" (Argv[0] is the subcommand) into Rounds, at least 1;
 // prints the subcommand's usage and returns false on any other argument.
@@ -38,12 +53,6 @@ private:
         TqlAnswer Answer(const QString&) override { return TqlAnswer::No; }
         QString FileName(const QString&) override { return {}; }
     };
-    static int& Offscreen(int& Argc)
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return Argc;
-    }
     QApplication FApp;
     TQuietPrompts FPrompts;
 };

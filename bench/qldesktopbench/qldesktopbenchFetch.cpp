@@ -25,22 +25,12 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
-
-}  // namespace
-
 int RunFetchBench(int Argc, char** Argv)
 {
     int Rounds = 4;
     if (!ReadRoundsOption(Argc, Argv, Rounds))
         return 2;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(Argc, Argv);
+    QApplication App(Offscreen(Argc), Argv);
     TTestFolder Folder;
     auto* Form = new TMainForm({}, QString::fromStdString(Folder.Path()));
     Form->show();

@@ -28,10 +28,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
-
 double Median(std::vector<double> V)
 {
     std::sort(V.begin(), V.end());
@@ -72,9 +68,7 @@ int RunPluginBench(int Argc, char** Argv)
     int Rounds = 9;
     if (!ReadRoundsOption(Argc, Argv, Rounds))
         return 2;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(Argc, Argv);
+    QApplication App(Offscreen(Argc), Argv);
     TTestFolder Bare;
     TTestFolder WithPlugins;
     std::string List = "[Refactorings]\r\nCount=4\r\n";

@@ -32,11 +32,9 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double MsSince(TClock::time_point Start)
+double MsSince(Clock::time_point Start)
 {
-    return std::chrono::duration<double, std::milli>(TClock::now() - Start).count();
+    return Ms(Clock::now() - Start);
 }
 
 long ResidentKb()
@@ -82,7 +80,7 @@ void Grids()
     QCoreApplication::processEvents();
     TReportPages Tabs(&Pages, &Menu, [] {});
     const long KbBefore = ResidentKb();
-    auto Start = TClock::now();
+    auto Start = Clock::now();
     QWidget* Page = Tabs.ShowReport(Report);
     QCoreApplication::processEvents();
     Pages.repaint();
@@ -100,14 +98,14 @@ void Grids()
     Pages.repaint();
     const long KbRows = ResidentKb() - KbEmpty;
 
-    Start = TClock::now();
+    Start = Clock::now();
     Viewer->Data->Sort(true, 1);
     const double DataSortMs = MsSince(Start);
-    Start = TClock::now();
+    Start = Clock::now();
     emit Grid->HeaderClicked(0);
     Grid->viewport()->repaint();
     const double SortMs = MsSince(Start);
-    Start = TClock::now();
+    Start = Clock::now();
     emit Grid->HeaderClicked(2);
     Grid->viewport()->repaint();
     const double SortNumberMs = MsSince(Start);
@@ -116,7 +114,7 @@ void Grids()
     Grid->setCurrentIndex(Grid->model()->index(0, 0));
     std::vector<double> Frames;
     for (int I = 0; I < 300; ++I) {
-        Start = TClock::now();
+        Start = Clock::now();
         QKeyEvent Press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QApplication::sendEvent(Grid, &Press);
         Grid->viewport()->repaint();
@@ -135,7 +133,7 @@ void Grids()
     Ref<TBenchReport> Second = TqlReport::Create<TBenchReport>();
     Second->Run();
     const long KbSecond = ResidentKb();
-    Start = TClock::now();
+    Start = Clock::now();
     Tabs.ShowReport(Second);
     QCoreApplication::processEvents();
     Pages.repaint();
@@ -150,7 +148,7 @@ void Fitting()
     std::vector<int> Widths(20, 80), Min(20, 10);
     std::vector<float> Exact;
     const int Rounds = 100000;
-    auto Start = TClock::now();
+    auto Start = Clock::now();
     for (int I = 0; I < Rounds; ++I)
         qlFitColumns(Widths, Min, Exact, 1600 + (I % 200) - 100, -1);
     const double PureUs = MsSince(Start) * 1000.0 / Rounds;
@@ -164,9 +162,9 @@ void Fitting()
     QCoreApplication::processEvents();
     const int Resizes = 500;
     double Max = 0;
-    Start = TClock::now();
+    Start = Clock::now();
     for (int I = 0; I < Resizes; ++I) {
-        const auto One = TClock::now();
+        const auto One = Clock::now();
         Grid.resize(1500 + (I * 37) % 300, 400);
         Max = std::max(Max, MsSince(One));
     }
@@ -180,7 +178,7 @@ void Rerun(const std::string& MainFile, const std::vector<std::string>& LibPaths
     for (const std::string& P : LibPaths)
         gqlProject->GetSystemOptions()->GetLibrarySearchPath()->Add(P);
     gqlProject->GetOptions()->SetFileToAnalyze(MainFile);
-    auto Start = TClock::now();
+    auto Start = Clock::now();
     gqlProject->Analyze(true);
     const double AnalyzeS = MsSince(Start) / 1000.0;
     long long Lines = 0;
@@ -208,14 +206,14 @@ void Rerun(const std::string& MainFile, const std::vector<std::string>& LibPaths
     for (int I = 0; I < Pages.count(); ++I) {
         QWidget* Page = Pages.widget(I);
         TVTReportViewer* Viewer = Tabs.ViewerOf(Page);
-        Start = TClock::now();
+        Start = Clock::now();
         Viewer->Report->Run();
         const double RunMs = MsSince(Start);
-        Start = TClock::now();
+        Start = Clock::now();
         Viewer->Refill(Page, Viewer->Report);
         const double RefillMs = MsSince(Start);
         Pages.setCurrentIndex(I);
-        Start = TClock::now();
+        Start = Clock::now();
         Pages.repaint();
         const double PaintMs = MsSince(Start);
         std::printf("report \"%s\" rows=%d run_ms=%.1f refill_ms=%.2f paint_ms=%.2f\n",
@@ -228,7 +226,7 @@ void Rerun(const std::string& MainFile, const std::vector<std::string>& LibPaths
 void Walk(const std::string& Folder)
 {
     std::vector<std::string> List;
-    const auto Start = TClock::now();
+    const auto Start = Clock::now();
     AddSubFolders(Folder, List);
     std::printf("walk folder=%s folders=%zu ms=%.1f\n", Folder.c_str(), List.size(), MsSince(Start));
 }
@@ -238,9 +236,7 @@ void Walk(const std::string& Folder)
 // Argv[0] is the subcommand's name.
 int RunReportBench(int Argc, char** Argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(Argc, Argv);
+    QApplication App(Offscreen(Argc), Argv);
     std::string MainFile, WalkFolder = QUILLET_FPCSRC;
     std::vector<std::string> LibPaths;
     for (int I = 1; I < Argc; ++I) {

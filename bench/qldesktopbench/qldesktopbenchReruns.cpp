@@ -26,6 +26,7 @@
 #include "TestFolder.h"
 #include "base/qlObjectPool.h"
 #include "bench/qldesktopbench/qldesktopbench.h"
+#include "desktop/ProcessMemory.h"
 #include "desktop/frmqlMain.h"
 #include "desktop/uqlReportView.h"
 
@@ -42,29 +43,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 int RunGen(int Argc, char** Argv);  // bench/qlbenchGen.cpp
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
-
-// A "Name:  N kB" line of /proc/self/status.
-long StatusKb(const char* Name)
-{
-    std::ifstream In("/proc/self/status");
-    std::string Line;
-    const std::size_t Length = std::strlen(Name);
-    while (std::getline(In, Line))
-        if (Line.compare(0, Length, Name) == 0 && Line.size() > Length && Line[Length] == ':')
-            return std::atol(Line.c_str() + Length + 1);
-    return -1;
-}
 
 // The processor time of the process so far.
 double CpuMs()
@@ -84,8 +68,8 @@ long HeapKb()
 void PrintMemory(const char* Suffix)
 {
     const TqlPoolFigures Pool = qlPoolFigures();
-    std::printf(" rss%s_kb=%ld anon%s_kb=%ld heap%s_kb=%ld pool%s_kb=%zu", Suffix, StatusKb("VmRSS"), Suffix,
-                StatusKb("RssAnon"), Suffix, HeapKb(), Suffix, (Pool.MappedBytes - Pool.GivenBackBytes) / 1024);
+    std::printf(" rss%s_kb=%ld anon%s_kb=%ld heap%s_kb=%ld pool%s_kb=%zu", Suffix, qlResidentKb(), Suffix,
+                qlStatusKb("RssAnon"), Suffix, HeapKb(), Suffix, (Pool.MappedBytes - Pool.GivenBackBytes) / 1024);
 }
 
 // The gaps between the events the window processes, from Start on: a 1 ms

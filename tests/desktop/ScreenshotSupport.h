@@ -15,9 +15,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -100,7 +103,49 @@ inline void SaveScreen(const QString& File)
     std::printf("%s\n", qPrintable(File));
 }
 
+// Runs Step on the first visible T once it is exposed, polled every 50 ms
+// for about ten seconds (nothing runs when none shows by then). Set it up
+// before the command that shows T modally.
+template <class T>
+void WhenShown(std::function<void(T*)> Step)
+{
+    auto* Poll = new QTimer;
+    auto* Left = new int(200);
+    QObject::connect(Poll, &QTimer::timeout, [=] {
+        T* Found = nullptr;
+        for (QWidget* W : QApplication::topLevelWidgets())
+            if (auto* D = qobject_cast<T*>(W); D && D->isVisible() && D->windowHandle() &&
+                                                D->windowHandle()->isExposed())
+                Found = D;
+        if (--*Left >= 0 && !Found)
+            return;
+        Poll->stop();
+        Poll->deleteLater();
+        delete Left;
+        if (Found) {
+            QTest::qWait(300);
+            Step(Found);
+        }
+    });
+    Poll->start(50);
+}
+
 inline bool Xdotool(const QStringList& Args) { return QProcess::execute("xdotool", Args) == 0; }
+
+// Clicks times Button (1 left, 3 right) through the X server at At in
+// Widget, the clicks of a double click 80 ms apart; then WaitMs (none at 0)
+// for the window to take them.
+inline void XClick(QWidget* Widget, const QPoint& At, int Button, int Clicks, int WaitMs)
+{
+    const QPoint P = Widget->mapToGlobal(At);
+    QStringList Args{"mousemove", "--sync", QString::number(P.x()), QString::number(P.y()), "click"};
+    if (Clicks > 1)
+        Args << "--repeat" << QString::number(Clicks) << "--delay" << "80";
+    Args << QString::number(Button);
+    Xdotool(Args);
+    if (WaitMs > 0)
+        QTest::qWait(WaitMs);
+}
 
 // A key typed through the X server (by xdotool's name for it), with time for
 // the window to take it.

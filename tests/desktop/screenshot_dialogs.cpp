@@ -54,13 +54,13 @@ void Save(const QString& Name) { SaveScreen(Out + "/" + Name); }
 // sent to the widget's window as the window system would deliver it.
 void Click(QWidget* Widget)
 {
-    const QPoint Centre = Widget->mapToGlobal(Widget->rect().center());
+    const QPoint Centre = Widget->rect().center();
     if (RealInput) {
-        Xdotool({"mousemove", "--sync", QString::number(Centre.x()), QString::number(Centre.y()), "click", "1"});
+        XClick(Widget, Centre, 1, 1, 0);
         return;
     }
     QWidget* Top = Widget->window();
-    QTest::mouseClick(Top->windowHandle(), Qt::LeftButton, {}, Top->mapFromGlobal(Centre));
+    QTest::mouseClick(Top->windowHandle(), Qt::LeftButton, {}, Top->mapFromGlobal(Widget->mapToGlobal(Centre)));
 }
 
 // A key typed into the window that has the focus.

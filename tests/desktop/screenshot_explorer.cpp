@@ -30,12 +30,10 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace {
@@ -45,12 +43,6 @@ namespace fs = std::filesystem;
 QString Out;
 
 void Save(const QString& Name) { SaveScreen(Out + "/" + Name); }
-
-void RightClick(QWidget* Viewport, const QPoint& At)
-{
-    const QPoint P = Viewport->mapToGlobal(At);
-    Xdotool({"mousemove", "--sync", QString::number(P.x()), QString::number(P.y()), "click", "3"});
-}
 
 // The child of Node captioned Caption (or, for a caption ending in "(", the
 // first whose caption starts so), expanded as a click on its arrow would;
@@ -193,7 +185,7 @@ int main(int argc, char** argv)
     if (Items) {
         Tree->scrollToItem(Items);
         QTest::qWait(200);
-        RightClick(Tree->viewport(), Tree->visualItemRect(Items).center());
+        XClick(Tree->viewport(), Tree->visualItemRect(Items).center(), 3, 1, 0);
         for (int I = 0; I < 100 && !Form->ProjectPopupMenu->isVisible(); ++I)
             QTest::qWait(50);
         Check(Form->ProjectPopupMenu->isVisible(), "the right-click opened the refactoring menu");
@@ -261,14 +253,8 @@ int main(int argc, char** argv)
 
     // File > Options: the plug-in list and when it takes effect.
     bool Seen = false;
-    auto* Poll = new QTimer;
-    QObject::connect(Poll, &QTimer::timeout, [&] {
-        auto* D = SystemOptionsForm();
-        if (!D || !D->isVisible() || !D->windowHandle() || !D->windowHandle()->isExposed())
-            return;
-        Poll->stop();
+    WhenShown<TSystemOptionsForm>([&](TSystemOptionsForm* D) {
         Seen = true;
-        QTest::qWait(300);
         Check(D->RefactoringsMemo->toPlainText() ==
                   "WithUnwinder.so\nUnitSweeper.so\nSymbolRenamer.so\nNodeInspector.so",
               "the dialog lists the shipped plug-ins");
@@ -278,9 +264,7 @@ int main(int argc, char** argv)
         Save("system-options-note.png");
         XKey("Escape");
     });
-    Poll->start(50);
     Form->SystemOptionsAction->trigger();
-    delete Poll;
     Check(Seen, "File > Options shown");
 
     Form->Shutdown();

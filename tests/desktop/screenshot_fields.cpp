@@ -27,10 +27,8 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -38,12 +36,7 @@ QString Out;
 
 void Save(const QString& Name) { SaveScreen(Out + "/" + Name); }
 
-void ClickInto(QWidget* Widget)
-{
-    const QPoint At = Widget->mapToGlobal(QPoint(40, 12));
-    Xdotool({"mousemove", "--sync", QString::number(At.x()), QString::number(At.y()), "click", "1"});
-    QTest::qWait(200);
-}
+void ClickInto(QWidget* Widget) { XClick(Widget, QPoint(40, 12), 1, 1, 200); }
 
 QString FocusName()
 {
@@ -53,31 +46,6 @@ QString FocusName()
     if (auto* B = qobject_cast<QPushButton*>(W))
         return "button " + B->text();
     return W->objectName().isEmpty() ? W->metaObject()->className() : W->objectName();
-}
-
-// Runs Step on the first visible T once it is exposed.
-template <class T>
-void WhenShown(std::function<void(T*)> Step)
-{
-    auto* Poll = new QTimer;
-    auto* Left = new int(200);
-    QObject::connect(Poll, &QTimer::timeout, [=] {
-        T* Found = nullptr;
-        for (QWidget* W : QApplication::topLevelWidgets())
-            if (auto* D = qobject_cast<T*>(W); D && D->isVisible() && D->windowHandle() &&
-                                                D->windowHandle()->isExposed())
-                Found = D;
-        if (--*Left >= 0 && !Found)
-            return;
-        Poll->stop();
-        Poll->deleteLater();
-        delete Left;
-        if (Found) {
-            QTest::qWait(300);
-            Step(Found);
-        }
-    });
-    Poll->start(50);
 }
 
 }  // namespace

@@ -56,18 +56,7 @@ void SaveEditor(TMainForm* F, const QString& Name)
     std::printf("%s\n", qPrintable(Out + "/" + Name));
 }
 
-void MouseTo(QWidget* Widget, const QPoint& At)
-{
-    const QPoint P = Widget->mapToGlobal(At);
-    Xdotool({"mousemove", "--sync", QString::number(P.x()), QString::number(P.y())});
-}
-
-void ClickAt(QWidget* Widget, const QPoint& At, int Clicks = 1)
-{
-    MouseTo(Widget, At);
-    Xdotool({"click", "--repeat", QString::number(Clicks), "--delay", "80", "1"});
-    QTest::qWait(300);
-}
+void ClickAt(QWidget* Widget, const QPoint& At, int Clicks = 1) { XClick(Widget, At, 1, Clicks, 300); }
 
 long Send(TMainForm* F, unsigned int Message)
 {

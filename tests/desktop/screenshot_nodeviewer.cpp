@@ -48,9 +48,7 @@ void ClickItem(QTreeWidget* Tree, QTreeWidgetItem* Item)
     Tree->scrollToItem(Item, QAbstractItemView::PositionAtCenter);
     QTest::qWait(200);
     const QRect R = Tree->visualItemRect(Item);
-    const QPoint At = Tree->viewport()->mapToGlobal(QPoint(R.left() + 20, R.center().y()));
-    Xdotool({"mousemove", "--sync", QString::number(At.x()), QString::number(At.y()), "click", "1"});
-    QTest::qWait(300);
+    XClick(Tree->viewport(), QPoint(R.left() + 20, R.center().y()), 1, 1, 300);
 }
 
 // The first item, depth first, whose token node's text Wanted accepts.
