@@ -479,10 +479,7 @@ bool TqlSymbolRename::CheckWordsInFile(TqlUnit* Unit, int FileIndex, bool Change
 {
     TqlSourceFile* File = gqlProject->GetFileNames()->GetItems(FileIndex);
     // The words of the old name that no planned edit covers.
-    const auto Planned = FPlaces.find(Unit);
-    std::unordered_set<uint64_t> Edits;
-    if (Changed && Planned != FPlaces.end())
-        Edits.insert(Planned->second.begin(), Planned->second.end());
+    const std::unordered_set<uint64_t>& Edits = PlaceKeysOf(Unit, Changed);
     std::vector<TWord> Left;
     ScanWords(Text, [&](const TWord& W) {
         if (qlSameName(std::string(W.Text), FOldName) && !Edits.count(qlPointKey(W.X, W.Y)) &&
@@ -635,9 +632,7 @@ bool TqlSymbolRename::CheckUnfinished(TqlUnit* Unit, bool Anywhere)
     // the include directive it stopped in).
     const int Stop = std::max(1, Unit->AnalysedLines);
     const size_t StopOffset = Offset(Unit->GetFullFileName(), 1, Stop);
-    std::unordered_set<uint64_t> Edits;
-    if (const auto Planned = FPlaces.find(Unit); Planned != FPlaces.end() && !Anywhere)
-        Edits.insert(Planned->second.begin(), Planned->second.end());
+    const std::unordered_set<uint64_t>& Edits = PlaceKeysOf(Unit, !Anywhere);
     const std::filesystem::path Folder = std::filesystem::path(Unit->GetFullFileName()).parent_path();
     bool Ok = true;
     ScanWords(

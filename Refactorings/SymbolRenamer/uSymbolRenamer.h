@@ -120,6 +120,9 @@ private:
     // No form of the project writes the renamed property.
     bool CheckForms();
     bool SortPlace(int FileIndex, int X, int Y);
+    // The places (qlPointKey) of Unit; none for a unit without any, or when
+    // not Wanted.
+    const std::unordered_set<uint64_t>& PlaceKeysOf(TqlUnit* Unit, bool Wanted = true) const;
     // The text of a source, form or include file, read once per rename. A
     // unit's file that no longer holds the text the analysis read is noted
     // in FChanged.
