@@ -127,7 +127,7 @@ TqlRoutine* TOverrides::MethodAbove(TqlClass* From, TqlRoutine* Like, bool& Unde
             return Found;
         // One of overloads, though declared without the directive, is the
         // method only for a method of its parameters.
-        if (Same.size() == 1 && !Same[0]->GetDirectives().Contains(rdOverload) && !OverridesOverload(Same[0]))
+        if (Stops(From))
             return Same[0];
         Undecided = Undecided || !Same.empty();
     }
