@@ -377,7 +377,7 @@ bool TqlSymbolRename::CheckKind()
             return false;
         }
         if (Root != FSymbol)
-            FHome = HomeOf(Root);
+            FHome = FHomeIndex.Of(Root);
     }
     return true;
 }
@@ -416,8 +416,8 @@ bool TqlSymbolRename::CheckClashes()
         return true;
     // The other symbol by the class or scope that declares it: an ancestor
     // of the renamed member's class, the class itself, or a descendant.
-    auto DeclaredIn = [](TqlSymbol* Other, TqlSymbol* Around) {
-        TqlSymbol* Home = HomeOf(Other);
+    auto DeclaredIn = [this](TqlSymbol* Other, TqlSymbol* Around) {
+        TqlSymbol* Home = FHomeIndex.Of(Other);
         return (Home ? Home : Around)->GetName();
     };
     TqlClass* Class = AsClass(FHome);

@@ -143,14 +143,6 @@ std::unordered_set<uint64_t> DeclaredPlaces(TqlUnit* Unit, int FileIndex, const 
     return Places;
 }
 
-// The scope that declares Symbol: its routine, class, record or unit (an
-// enumeration's items belong to the scope around the enumeration).
-TqlSymbol* HomeOf(TqlSymbol* Symbol)
-{
-    THomeIndex Homes;
-    return Homes.Of(Symbol);
-}
-
 TqlSymbol* THomeIndex::Of(TqlSymbol* Symbol)
 {
     TqlUnit* Unit = Symbol->GetUnitIntf();

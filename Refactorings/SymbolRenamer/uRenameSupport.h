@@ -49,12 +49,13 @@ void ForEachDeclared(TqlUnit* Unit, const std::function<void(TqlSymbolContainer*
 // among them.
 std::unordered_set<uint64_t> DeclaredPlaces(TqlUnit* Unit, int FileIndex, const std::string& Name);
 
-// The scope that declares Symbol: its routine, class, record or unit (an
-// enumeration's items belong to the scope around the enumeration).
-TqlSymbol* HomeOf(TqlSymbol* Symbol);
-// HomeOf for many symbols: each unit is walked once for all of its own.
+// The scopes that declare symbols: each unit is walked once for all of its
+// own.
 class THomeIndex {
 public:
+    // The scope that declares Symbol: its routine, class, record or unit (an
+    // enumeration's items belong to the scope around the enumeration); nil
+    // for a unit.
     TqlSymbol* Of(TqlSymbol* Symbol);
 
 private:

@@ -143,7 +143,7 @@ bool TqlSymbolRename::Prepare()
         Same = Unchanged(FSymbol->GetUsedBy()->GetLocations(I)->GetFileIndex());
     if (!Same)
         return RefuseChanged();
-    FHome = HomeOf(FSymbol);
+    FHome = FHomeIndex.Of(FSymbol);
     FFamily = {FSymbol};
     FHomes = {FHome};
     // The checks of one method hold for each method renamed with it.
