@@ -448,10 +448,9 @@ bool TqlSymbolRename::CheckClashes()
 
 bool TqlSymbolRename::CheckUnitNameRead(TqlUnit* Unit)
 {
-    TqlFileNameList* Files = gqlProject->GetFileNames();
-    const int Own = Unit->GetFileIndex();
-    if (Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists)
+    if (!TqlRefactoring::SourceFileOf(Unit))
         return true;
+    const int Own = Unit->GetFileIndex();
     const std::string& Text = Source(Unit->GetFullFileName());
     if (!HoldsWord(Text, FNewName))
         return true;
@@ -532,11 +531,11 @@ bool TqlSymbolRename::CheckWords()
     const bool IsUnit = dynamic_cast<TqlUnit*>(FSymbol) != nullptr;
     const std::vector<TOtherFile>& Others = OtherFiles();
     for (TqlUnit* Unit : Touched) {
-        const int Own = Unit->GetFileIndex();
-        if (Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists ||
-            !FWordsChecked.insert(Unit).second)
+        TqlSourceFile* OwnFile = TqlRefactoring::SourceFileOf(Unit);
+        if (!OwnFile || !FWordsChecked.insert(Unit).second)
             continue;
-        const int UnitIndex = Files->GetItems(Own)->GetUnitIndex();
+        const int Own = Unit->GetFileIndex();
+        const int UnitIndex = OwnFile->GetUnitIndex();
         const std::string& Text = Source(Unit->GetFullFileName());
         std::unordered_set<std::string> Included;
         bool Named = false;
@@ -623,10 +622,9 @@ const std::vector<TqlSymbolRename::TOtherFile>& TqlSymbolRename::OtherFiles()
 
 bool TqlSymbolRename::CheckUnfinished(TqlUnit* Unit, bool Anywhere)
 {
-    TqlFileNameList* Files = gqlProject->GetFileNames();
-    const int Own = Unit->GetFileIndex();
-    if (Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists)
+    if (!TqlRefactoring::SourceFileOf(Unit))
         return true;
+    const int Own = Unit->GetFileIndex();
     const std::string& Text = Source(Unit->GetFullFileName());
     // The line where the analysis stopped (in the unit's own file: that of
     // the include directive it stopped in).
@@ -918,11 +916,10 @@ bool TqlSymbolRename::CheckHiding()
         std::remove_if(Users->second.begin(), Users->second.end(), [&](TqlUnit* U) { return !MayHide(U); }),
         Users->second.end());
     Seen.insert(Users->second.begin(), Users->second.end());
-    TqlFileNameList* Files = gqlProject->GetFileNames();
+    // MayHide has just kept only those with no place, whose file is the
+    // analysis's, and not checked before.
     for (TqlUnit* U : Seen) {
-        const int Own = U->GetFileIndex();
-        if (FPlaces.count(U) || U == Home || Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists ||
-            !FHidingChecked.insert(U).second)
+        if (U == Home || !FHidingChecked.insert(U).second)
             continue;
         if (HoldsWord(Source(U->GetFullFileName()), FNewName) && !CheckScopes(U, nullptr, {}))
             return false;
@@ -957,10 +954,7 @@ std::vector<TqlUnit*> TqlSymbolRename::UsersOf(const std::string& Name)
 
 bool TqlSymbolRename::MayHide(TqlUnit* Unit)
 {
-    TqlFileNameList* Files = gqlProject->GetFileNames();
-    const int Own = Unit->GetFileIndex();
-    return !FPlaces.count(Unit) && Own >= 0 && Own < Files->GetCount() && Files->GetItems(Own)->Exists &&
-           !FHidingChecked.count(Unit);
+    return !FPlaces.count(Unit) && TqlRefactoring::SourceFileOf(Unit) && !FHidingChecked.count(Unit);
 }
 
 const TClassTour& TqlSymbolRename::Tour(TqlClass* Class)
