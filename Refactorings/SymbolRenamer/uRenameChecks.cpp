@@ -629,7 +629,8 @@ bool TqlSymbolRename::CheckUnfinished(TqlUnit* Unit, bool Anywhere)
     // The line where the analysis stopped (in the unit's own file: that of
     // the include directive it stopped in).
     const int Stop = std::max(1, Unit->AnalysedLines);
-    const size_t StopOffset = Offset(Unit->GetFullFileName(), 1, Stop);
+    const TLineStarts& Lines = LineStarts(Unit->GetFullFileName());
+    const size_t StopOffset = Lines.OffsetOf(1, Stop);
     const std::unordered_set<uint64_t>& Edits = PlaceKeysOf(Unit, !Anywhere);
     const std::filesystem::path Folder = std::filesystem::path(Unit->GetFullFileName()).parent_path();
     bool Ok = true;
@@ -659,7 +660,7 @@ bool TqlSymbolRename::CheckUnfinished(TqlUnit* Unit, bool Anywhere)
                 const std::string Lower = qlLowerCase(File);
                 if ((Lower == Name || Lower == Name + ".inc" || Lower == Name + ".pas") &&
                     HoldsWord(Source((Folder / File).string()), FOldName)) {
-                    const TPoint At = PointOf(Text, size_t(D.data() - Text.data()));
+                    const TPoint At = Lines.PointOf(size_t(D.data() - Text.data()));
                     Post(Format3(UnfinishedInclude, Unit->GetName(), File, FOldName), Own, At.X, At.Y);
                     Ok = false;
                     return;

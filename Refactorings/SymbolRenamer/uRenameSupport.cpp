@@ -334,17 +334,11 @@ size_t TLineStarts::OffsetOf(int X, int Y) const
     return At <= FSize ? At : std::string_view::npos;
 }
 
-TPoint PointOf(std::string_view Text, size_t Offset)
+TPoint TLineStarts::PointOf(size_t Offset) const
 {
-    TPoint P{1, 1};
-    size_t LineStart = 0;
-    for (size_t K = 0; K < Offset && K < Text.size(); ++K)
-        if (Text[K] == '\n' || (Text[K] == '\r' && (K + 1 >= Text.size() || Text[K + 1] != '\n'))) {
-            ++P.Y;
-            LineStart = K + 1;
-        }
-    P.X = int(Offset - LineStart) + 1;
-    return P;
+    // The last line that starts at or before Offset; the first starts at 0.
+    const auto Line = std::upper_bound(FStarts.begin(), FStarts.end(), Offset) - 1;
+    return TPoint{int(Offset - *Line) + 1, int(Line - FStarts.begin()) + 1};
 }
 
 } // namespace SymbolRenamer

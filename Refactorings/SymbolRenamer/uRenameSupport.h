@@ -142,12 +142,12 @@ public:
     explicit TLineStarts(std::string_view Text);
     // The offset of 1-based column X on line Y; npos past the text's end.
     size_t OffsetOf(int X, int Y) const;
+    // The 1-based column and line of Offset.
+    TPoint PointOf(size_t Offset) const;
 
 private:
     std::vector<size_t> FStarts;
     size_t FSize;
 };
-// The 1-based column and line of Offset in Text.
-TPoint PointOf(std::string_view Text, size_t Offset);
 
 } // namespace SymbolRenamer

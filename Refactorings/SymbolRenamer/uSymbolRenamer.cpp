@@ -70,12 +70,12 @@ const std::string& TqlSymbolRename::Source(const std::string& FileName)
     return It->second;
 }
 
-size_t TqlSymbolRename::Offset(const std::string& FileName, int X, int Y)
+const TLineStarts& TqlSymbolRename::LineStarts(const std::string& FileName)
 {
     auto It = FLineStarts.find(FileName);
     if (It == FLineStarts.end())
         It = FLineStarts.emplace(FileName, TLineStarts(Source(FileName))).first;
-    return It->second.OffsetOf(X, Y);
+    return It->second;
 }
 
 bool TqlSymbolRename::Unchanged(int FileIndex)

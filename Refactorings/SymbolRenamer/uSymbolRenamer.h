@@ -127,8 +127,10 @@ private:
     // unit's file that no longer holds the text the analysis read is noted
     // in FChanged.
     const std::string& Source(const std::string& FileName);
+    // Where the lines of that text start, found once per file.
+    const SymbolRenamer::TLineStarts& LineStarts(const std::string& FileName);
     // The offset of column X on line Y of that text; npos past its end.
-    size_t Offset(const std::string& FileName, int X, int Y);
+    size_t Offset(const std::string& FileName, int X, int Y) { return LineStarts(FileName).OffsetOf(X, Y); }
     // The file FileIndex, when it is a unit's, holds what the analysis read.
     bool Unchanged(int FileIndex);
     void Rename(TqlTokenNode* Token);
