@@ -3,7 +3,6 @@
 #include "Refactorings/SymbolRenamer/uRenameSupport.h"
 #include "Refactorings/uqlRefactoring.h"
 #include "base/qlFileLimits.h"
-#include "base/qlHash.h"
 #include "base/uqlPathUtils.h"
 
 #include <cctype>
@@ -59,8 +58,7 @@ const std::string& TqlSymbolRename::Source(const std::string& FileName)
             It->second.clear();
         // The places of the model fit only the text the analysis read.
         if (TqlSourceFile* File = gqlProject ? gqlProject->GetFileNames()->Find(FileName) : nullptr;
-            File && File->Size >= 0 && !FChanged &&
-            (int64_t(It->second.size()) != File->Size || qlHash64(It->second) != File->Hash))
+            File && !FChanged && TqlRefactoring::ChangedSinceAnalysis(File, It->second))
             FChanged = File;
         // A UTF-8 byte-order mark takes no column for the lexer: dropped
         // here, the words of the first line lie where the analysis put them.
