@@ -910,13 +910,10 @@ bool TqlSymbolRename::CheckHiding()
             if (auto [It, End] = Classes.Below(Class, FClassesOfUnit[U]); It != End)
                 Seen.insert(U);
     }
-    auto [Users, New] = FUsersOf.try_emplace(Home);
-    if (New)
-        Users->second = UsersOf(Home->GetName());
-    Users->second.erase(
-        std::remove_if(Users->second.begin(), Users->second.end(), [&](TqlUnit* U) { return !MayHide(U); }),
-        Users->second.end());
-    Seen.insert(Users->second.begin(), Users->second.end());
+    // A unit MayHide drops never comes back: the list is pruned in place.
+    std::vector<TqlUnit*>& Users = UsersOf(Home->GetName());
+    Users.erase(std::remove_if(Users.begin(), Users.end(), [&](TqlUnit* U) { return !MayHide(U); }), Users.end());
+    Seen.insert(Users.begin(), Users.end());
     // MayHide has just kept only those with no place, whose file is the
     // analysis's, and not checked before.
     for (TqlUnit* U : Seen) {
@@ -928,7 +925,7 @@ bool TqlSymbolRename::CheckHiding()
     return true;
 }
 
-std::vector<TqlUnit*> TqlSymbolRename::UsersOf(const std::string& Name)
+std::vector<TqlUnit*>& TqlSymbolRename::UsersOf(const std::string& Name)
 {
     // A used unit is found by its name, the case of letters aside.
     auto Key = [](const std::string& Name) {
@@ -949,8 +946,7 @@ std::vector<TqlUnit*> TqlSymbolRename::UsersOf(const std::string& Name)
             }
         }
     }
-    const auto Found = FUsersByName.find(Key(Name));
-    return Found != FUsersByName.end() ? Found->second : std::vector<TqlUnit*>{};
+    return FUsersByName[Key(Name)];
 }
 
 bool TqlSymbolRename::MayHide(TqlUnit* Unit)

@@ -123,7 +123,6 @@ bool TqlSymbolRename::Prepare()
     FUnitsWordsChecked = false;
     FOtherFiles.reset();
     FUnfinished.reset();
-    FUsersOf.clear();
     FUsersByName.clear();
     FUsersListed = false;
     FTour.reset();

@@ -112,8 +112,9 @@ private:
     // one walk; with the places in it of the classes that declare the new
     // name, and of the classes of each unit.
     const SymbolRenamer::TClassTour& Tour(TqlClass* Class);
-    // The units whose uses clauses name Name, in the order of the project.
-    std::vector<TqlUnit*> UsersOf(const std::string& Name);
+    // The units whose uses clauses name Name, in the order of the project;
+    // the list is kept, and the caller may drop the units it need not ask.
+    std::vector<TqlUnit*>& UsersOf(const std::string& Name);
     // A unit with no place of the rename, whose file is the analysis's,
     // not yet checked for the names that the renamed symbol would hide.
     bool MayHide(TqlUnit* Unit);
@@ -184,11 +185,10 @@ private:
     std::unordered_set<TqlUnit*> FHidingChecked;
     // What the checks of each member share, found once: the units whose
     // words the first member checked, the other files, the units not
-    // analysed to their end, the units that use each declaring unit.
+    // analysed to their end, the units that use each name.
     bool FUnitsWordsChecked = false;
     std::unique_ptr<std::vector<TOtherFile>> FOtherFiles;
     std::unique_ptr<std::vector<TqlUnit*>> FUnfinished;
-    std::map<TqlUnit*, std::vector<TqlUnit*>> FUsersOf;
     std::unordered_map<std::string, std::vector<TqlUnit*>> FUsersByName;
     bool FUsersListed = false;
     std::unique_ptr<SymbolRenamer::TClassTour> FTour;
