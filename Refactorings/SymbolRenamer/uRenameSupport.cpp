@@ -170,6 +170,26 @@ TqlSymbol* THomeIndex::Of(TqlSymbol* Symbol)
     return Found != Homes.WithLabels.end() ? Found->second : nullptr;
 }
 
+void WalkBelow(TqlClass* Class, const std::function<bool(TqlClass*)>& Enter,
+               const std::function<void(TqlClass*)>& Leave)
+{
+    std::vector<std::pair<TqlClass*, int>> Path{{Class, 0}};
+    while (!Path.empty()) {
+        auto& [At, Next] = Path.back();
+        TqlList* List = At->GetDescendants();
+        if (List && Next < List->GetCount()) {
+            auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
+            if (Enter(D))
+                Path.push_back({D, 0});
+            continue;
+        }
+        TqlClass* Done = At;
+        Path.pop_back();
+        if (Leave)
+            Leave(Done);
+    }
+}
+
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class)
 {
     std::unordered_set<TqlClass*> Met;
@@ -179,24 +199,14 @@ std::vector<TqlClass*> DescendantsOf(TqlClass* Class)
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class, std::unordered_set<TqlClass*>& Met,
                                      const std::function<bool(TqlClass*)>& Closed)
 {
-    // Depth first, each class before its own descendants; a chain of
-    // thousands of classes is walked without a call per class.
+    // Depth first, each class before its own descendants.
     std::vector<TqlClass*> Below;
-    std::vector<std::pair<TqlClass*, int>> Path{{Class, 0}};
-    while (!Path.empty()) {
-        auto& [At, Next] = Path.back();
-        TqlList* List = At->GetDescendants();
-        if (!List || Next >= List->GetCount()) {
-            Path.pop_back();
-            continue;
-        }
-        auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
+    WalkBelow(Class, [&](TqlClass* D) {
         if (D == Class || !Met.insert(D).second)
-            continue;
+            return false;
         Below.push_back(D);
-        if (!Closed || !Closed(D))
-            Path.push_back({D, 0});
-    }
+        return !Closed || !Closed(D);
+    });
     return Below;
 }
 
@@ -233,22 +243,16 @@ TClassTour::TClassTour(const std::vector<TqlClass*>& Classes)
         // met, and the run below it ends when its last descendant is done.
         FRank[Top].first = FOrder.size();
         FOrder.push_back(Top);
-        std::vector<std::pair<TqlClass*, int>> Path{{Top, 0}};
-        while (!Path.empty()) {
-            auto& [At, Next] = Path.back();
-            TqlList* List = At->GetDescendants();
-            if (!List || Next >= List->GetCount()) {
-                FRank[At].second = FOrder.size();
-                Path.pop_back();
-                continue;
-            }
-            auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
-            if (Seen.insert(D).second) {
+        WalkBelow(
+            Top,
+            [&](TqlClass* D) {
+                if (!Seen.insert(D).second)
+                    return false;
                 FRank[D].first = FOrder.size();
                 FOrder.push_back(D);
-                Path.push_back({D, 0});
-            }
-        }
+                return true;
+            },
+            [&](TqlClass* At) { FRank[At].second = FOrder.size(); });
     }
 }
 

@@ -69,6 +69,13 @@ private:
     std::unordered_map<TqlUnit*, TUnitHomes> FUnits;
 };
 
+// The classes below Class, depth first: Enter gets each class of a
+// descendants list when it is met and answers whether to walk below it;
+// Leave (when given) gets Class, and each class walked below, once the
+// classes below it are done. A chain of thousands of classes is walked
+// without a call of the walk per class.
+void WalkBelow(TqlClass* Class, const std::function<bool(TqlClass*)>& Enter,
+               const std::function<void(TqlClass*)>& Leave = {});
 // Every class below Class, each once.
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class);
 // The classes below Class that are not in Met, in the same order, each
