@@ -384,6 +384,11 @@ TqlSourceFile* TqlRefactoring::SourceFileOf(const TqlUnit* Unit)
     return File->Exists ? File : nullptr;
 }
 
+bool TqlRefactoring::ChangedSinceAnalysis(const TqlSourceFile* File, std::string_view Text)
+{
+    return File->Size >= 0 && (static_cast<int64_t>(Text.size()) != File->Size || qlHash64(Text) != File->Hash);
+}
+
 std::unique_ptr<TqlModuleNode> TqlRefactoring::TryCreateModuleNode(TqlUnit* Unit)
 {
     TqlSourceFile* File = SourceFileOf(Unit);
@@ -394,9 +399,7 @@ std::unique_ptr<TqlModuleNode> TqlRefactoring::TryCreateModuleNode(TqlUnit* Unit
     TlxLexStream Source;
     Source.LoadFromFile(File->GetFullFileName());
     // Positions of the model only fit the text that the analysis read.
-    if (File->Size >= 0 &&
-        (Source.Size() != File->Size ||
-         qlHash64(std::string_view(Source.Memory(), static_cast<size_t>(Source.Size()))) != File->Hash))
+    if (ChangedSinceAnalysis(File, std::string_view(Source.Memory(), static_cast<size_t>(Source.Size()))))
         throw Exception("Unit, " + Unit->GetName() + ", has changed since the last analysis.");
 
     std::string Defines;

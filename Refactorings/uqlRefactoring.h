@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -146,6 +147,9 @@ public:
     // without one (the implicitly used System units, a unit the search paths
     // do not reach).
     static TqlSourceFile* SourceFileOf(const TqlUnit* Unit);
+    // Text, read now from File, is not what the analysis read there (its
+    // size or hash differ); false for a file the analysis did not read.
+    static bool ChangedSinceAnalysis(const TqlSourceFile* File, std::string_view Text);
 
     // The first leaf code node, depth first from Node, at the location's
     // column and line; nil when none, or when the location lies in another

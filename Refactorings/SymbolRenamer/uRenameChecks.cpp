@@ -377,7 +377,7 @@ bool TqlSymbolRename::CheckKind()
             return false;
         }
         if (Root != FSymbol)
-            FHome = HomeOf(Root);
+            FHome = FHomeIndex.Of(Root);
     }
     return true;
 }
@@ -416,8 +416,8 @@ bool TqlSymbolRename::CheckClashes()
         return true;
     // The other symbol by the class or scope that declares it: an ancestor
     // of the renamed member's class, the class itself, or a descendant.
-    auto DeclaredIn = [](TqlSymbol* Other, TqlSymbol* Around) {
-        TqlSymbol* Home = HomeOf(Other);
+    auto DeclaredIn = [this](TqlSymbol* Other, TqlSymbol* Around) {
+        TqlSymbol* Home = FHomeIndex.Of(Other);
         return (Home ? Home : Around)->GetName();
     };
     TqlClass* Class = AsClass(FHome);
@@ -448,10 +448,9 @@ bool TqlSymbolRename::CheckClashes()
 
 bool TqlSymbolRename::CheckUnitNameRead(TqlUnit* Unit)
 {
-    TqlFileNameList* Files = gqlProject->GetFileNames();
-    const int Own = Unit->GetFileIndex();
-    if (Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists)
+    if (!TqlRefactoring::SourceFileOf(Unit))
         return true;
+    const int Own = Unit->GetFileIndex();
     const std::string& Text = Source(Unit->GetFullFileName());
     if (!HoldsWord(Text, FNewName))
         return true;
@@ -479,10 +478,7 @@ bool TqlSymbolRename::CheckWordsInFile(TqlUnit* Unit, int FileIndex, bool Change
 {
     TqlSourceFile* File = gqlProject->GetFileNames()->GetItems(FileIndex);
     // The words of the old name that no planned edit covers.
-    const auto Planned = FPlaces.find(Unit);
-    std::unordered_set<uint64_t> Edits;
-    if (Changed && Planned != FPlaces.end())
-        Edits.insert(Planned->second.begin(), Planned->second.end());
+    const std::unordered_set<uint64_t>& Edits = PlaceKeysOf(Unit, Changed);
     std::vector<TWord> Left;
     ScanWords(Text, [&](const TWord& W) {
         if (qlSameName(std::string(W.Text), FOldName) && !Edits.count(qlPointKey(W.X, W.Y)) &&
@@ -535,11 +531,11 @@ bool TqlSymbolRename::CheckWords()
     const bool IsUnit = dynamic_cast<TqlUnit*>(FSymbol) != nullptr;
     const std::vector<TOtherFile>& Others = OtherFiles();
     for (TqlUnit* Unit : Touched) {
-        const int Own = Unit->GetFileIndex();
-        if (Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists ||
-            !FWordsChecked.insert(Unit).second)
+        TqlSourceFile* OwnFile = TqlRefactoring::SourceFileOf(Unit);
+        if (!OwnFile || !FWordsChecked.insert(Unit).second)
             continue;
-        const int UnitIndex = Files->GetItems(Own)->GetUnitIndex();
+        const int Own = Unit->GetFileIndex();
+        const int UnitIndex = OwnFile->GetUnitIndex();
         const std::string& Text = Source(Unit->GetFullFileName());
         std::unordered_set<std::string> Included;
         bool Named = false;
@@ -626,18 +622,16 @@ const std::vector<TqlSymbolRename::TOtherFile>& TqlSymbolRename::OtherFiles()
 
 bool TqlSymbolRename::CheckUnfinished(TqlUnit* Unit, bool Anywhere)
 {
-    TqlFileNameList* Files = gqlProject->GetFileNames();
-    const int Own = Unit->GetFileIndex();
-    if (Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists)
+    if (!TqlRefactoring::SourceFileOf(Unit))
         return true;
+    const int Own = Unit->GetFileIndex();
     const std::string& Text = Source(Unit->GetFullFileName());
     // The line where the analysis stopped (in the unit's own file: that of
     // the include directive it stopped in).
     const int Stop = std::max(1, Unit->AnalysedLines);
-    const size_t StopOffset = Offset(Unit->GetFullFileName(), 1, Stop);
-    std::unordered_set<uint64_t> Edits;
-    if (const auto Planned = FPlaces.find(Unit); Planned != FPlaces.end() && !Anywhere)
-        Edits.insert(Planned->second.begin(), Planned->second.end());
+    const TLineStarts& Lines = LineStarts(Unit->GetFullFileName());
+    const size_t StopOffset = Lines.OffsetOf(1, Stop);
+    const std::unordered_set<uint64_t>& Edits = PlaceKeysOf(Unit, !Anywhere);
     const std::filesystem::path Folder = std::filesystem::path(Unit->GetFullFileName()).parent_path();
     bool Ok = true;
     ScanWords(
@@ -666,7 +660,7 @@ bool TqlSymbolRename::CheckUnfinished(TqlUnit* Unit, bool Anywhere)
                 const std::string Lower = qlLowerCase(File);
                 if ((Lower == Name || Lower == Name + ".inc" || Lower == Name + ".pas") &&
                     HoldsWord(Source((Folder / File).string()), FOldName)) {
-                    const TPoint At = PointOf(Text, size_t(D.data() - Text.data()));
+                    const TPoint At = Lines.PointOf(size_t(D.data() - Text.data()));
                     Post(Format3(UnfinishedInclude, Unit->GetName(), File, FOldName), Own, At.X, At.Y);
                     Ok = false;
                     return;
@@ -916,18 +910,14 @@ bool TqlSymbolRename::CheckHiding()
             if (auto [It, End] = Classes.Below(Class, FClassesOfUnit[U]); It != End)
                 Seen.insert(U);
     }
-    auto [Users, New] = FUsersOf.try_emplace(Home);
-    if (New)
-        Users->second = UsersOf(Home->GetName());
-    Users->second.erase(
-        std::remove_if(Users->second.begin(), Users->second.end(), [&](TqlUnit* U) { return !MayHide(U); }),
-        Users->second.end());
-    Seen.insert(Users->second.begin(), Users->second.end());
-    TqlFileNameList* Files = gqlProject->GetFileNames();
+    // A unit MayHide drops never comes back: the list is pruned in place.
+    std::vector<TqlUnit*>& Users = UsersOf(Home->GetName());
+    Users.erase(std::remove_if(Users.begin(), Users.end(), [&](TqlUnit* U) { return !MayHide(U); }), Users.end());
+    Seen.insert(Users.begin(), Users.end());
+    // MayHide has just kept only those with no place, whose file is the
+    // analysis's, and not checked before.
     for (TqlUnit* U : Seen) {
-        const int Own = U->GetFileIndex();
-        if (FPlaces.count(U) || U == Home || Own < 0 || Own >= Files->GetCount() || !Files->GetItems(Own)->Exists ||
-            !FHidingChecked.insert(U).second)
+        if (U == Home || !FHidingChecked.insert(U).second)
             continue;
         if (HoldsWord(Source(U->GetFullFileName()), FNewName) && !CheckScopes(U, nullptr, {}))
             return false;
@@ -935,7 +925,7 @@ bool TqlSymbolRename::CheckHiding()
     return true;
 }
 
-std::vector<TqlUnit*> TqlSymbolRename::UsersOf(const std::string& Name)
+std::vector<TqlUnit*>& TqlSymbolRename::UsersOf(const std::string& Name)
 {
     // A used unit is found by its name, the case of letters aside.
     auto Key = [](const std::string& Name) {
@@ -956,16 +946,12 @@ std::vector<TqlUnit*> TqlSymbolRename::UsersOf(const std::string& Name)
             }
         }
     }
-    const auto Found = FUsersByName.find(Key(Name));
-    return Found != FUsersByName.end() ? Found->second : std::vector<TqlUnit*>{};
+    return FUsersByName[Key(Name)];
 }
 
 bool TqlSymbolRename::MayHide(TqlUnit* Unit)
 {
-    TqlFileNameList* Files = gqlProject->GetFileNames();
-    const int Own = Unit->GetFileIndex();
-    return !FPlaces.count(Unit) && Own >= 0 && Own < Files->GetCount() && Files->GetItems(Own)->Exists &&
-           !FHidingChecked.count(Unit);
+    return !FPlaces.count(Unit) && TqlRefactoring::SourceFileOf(Unit) && !FHidingChecked.count(Unit);
 }
 
 const TClassTour& TqlSymbolRename::Tour(TqlClass* Class)

@@ -98,12 +98,19 @@ bool TqlSymbolRename::SortPlace(int FileIndex, int X, int Y)
     return true;
 }
 
+const std::unordered_set<uint64_t>& TqlSymbolRename::PlaceKeysOf(TqlUnit* Unit, bool Wanted) const
+{
+    static const std::unordered_set<uint64_t> None;
+    const auto It = Wanted ? FPlaceKeys.find(Unit) : FPlaceKeys.end();
+    return It != FPlaceKeys.end() ? It->second : None;
+}
+
 bool TqlSymbolRename::RenameIn(TqlUnit* Unit)
 {
     auto It = FPlaces.find(Unit);
     if (It == FPlaces.end())
         return true;
-    const std::unordered_set<uint64_t> Wanted(It->second.begin(), It->second.end());
+    const std::unordered_set<uint64_t>& Wanted = PlaceKeysOf(Unit);
     TqlModuleNode* Tree = FOpen(Unit);
     auto Report = [&](const std::string& Text, uint64_t Key) {
         Post(Text, Unit->GetFileIndex(), int(Key & 0xffffffffu), int(Key >> 32));

@@ -127,7 +127,7 @@ TqlRoutine* TOverrides::MethodAbove(TqlClass* From, TqlRoutine* Like, bool& Unde
             return Found;
         // One of overloads, though declared without the directive, is the
         // method only for a method of its parameters.
-        if (Same.size() == 1 && !Same[0]->GetDirectives().Contains(rdOverload) && !OverridesOverload(Same[0]))
+        if (Stops(From))
             return Same[0];
         Undecided = Undecided || !Same.empty();
     }
@@ -181,17 +181,9 @@ const std::vector<TqlInterface*>& TOverrides::Implemented(TqlClass* Class)
 
 const std::vector<TqlRoutine*>& TOverrides::LikesBelow(TqlClass* Class)
 {
-    // After the classes below each class, with a stack of its own.
-    std::vector<std::pair<TqlClass*, int>> Path{{Class, 0}};
-    while (!Path.empty()) {
-        auto& [At, Next] = Path.back();
+    // Each class after the classes below it.
+    WalkBelow(Class, [&](TqlClass* D) { return D != Class && !FLikesBelow.count(D); }, [&](TqlClass* At) {
         TqlList* List = At->GetDescendants();
-        if (List && Next < List->GetCount()) {
-            auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
-            if (D != Class && !FLikesBelow.count(D))
-                Path.push_back({D, 0});
-            continue;
-        }
         std::vector<TqlRoutine*> Likes;
         auto Add = [&](TqlRoutine* R) {
             if (std::none_of(Likes.begin(), Likes.end(), [&](TqlRoutine* L) { return SameParameters(L, R); }))
@@ -210,8 +202,7 @@ const std::vector<TqlRoutine*>& TOverrides::LikesBelow(TqlClass* Class)
                 Add(R);
         }
         FLikesBelow[At] = std::move(Likes);
-        Path.pop_back();
-    }
+    });
     return FLikesBelow[Class];
 }
 

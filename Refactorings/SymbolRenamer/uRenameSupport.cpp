@@ -143,14 +143,6 @@ std::unordered_set<uint64_t> DeclaredPlaces(TqlUnit* Unit, int FileIndex, const 
     return Places;
 }
 
-// The scope that declares Symbol: its routine, class, record or unit (an
-// enumeration's items belong to the scope around the enumeration).
-TqlSymbol* HomeOf(TqlSymbol* Symbol)
-{
-    THomeIndex Homes;
-    return Homes.Of(Symbol);
-}
-
 TqlSymbol* THomeIndex::Of(TqlSymbol* Symbol)
 {
     TqlUnit* Unit = Symbol->GetUnitIntf();
@@ -178,6 +170,26 @@ TqlSymbol* THomeIndex::Of(TqlSymbol* Symbol)
     return Found != Homes.WithLabels.end() ? Found->second : nullptr;
 }
 
+void WalkBelow(TqlClass* Class, const std::function<bool(TqlClass*)>& Enter,
+               const std::function<void(TqlClass*)>& Leave)
+{
+    std::vector<std::pair<TqlClass*, int>> Path{{Class, 0}};
+    while (!Path.empty()) {
+        auto& [At, Next] = Path.back();
+        TqlList* List = At->GetDescendants();
+        if (List && Next < List->GetCount()) {
+            auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
+            if (Enter(D))
+                Path.push_back({D, 0});
+            continue;
+        }
+        TqlClass* Done = At;
+        Path.pop_back();
+        if (Leave)
+            Leave(Done);
+    }
+}
+
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class)
 {
     std::unordered_set<TqlClass*> Met;
@@ -187,24 +199,14 @@ std::vector<TqlClass*> DescendantsOf(TqlClass* Class)
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class, std::unordered_set<TqlClass*>& Met,
                                      const std::function<bool(TqlClass*)>& Closed)
 {
-    // Depth first, each class before its own descendants; a chain of
-    // thousands of classes is walked without a call per class.
+    // Depth first, each class before its own descendants.
     std::vector<TqlClass*> Below;
-    std::vector<std::pair<TqlClass*, int>> Path{{Class, 0}};
-    while (!Path.empty()) {
-        auto& [At, Next] = Path.back();
-        TqlList* List = At->GetDescendants();
-        if (!List || Next >= List->GetCount()) {
-            Path.pop_back();
-            continue;
-        }
-        auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
+    WalkBelow(Class, [&](TqlClass* D) {
         if (D == Class || !Met.insert(D).second)
-            continue;
+            return false;
         Below.push_back(D);
-        if (!Closed || !Closed(D))
-            Path.push_back({D, 0});
-    }
+        return !Closed || !Closed(D);
+    });
     return Below;
 }
 
@@ -241,22 +243,16 @@ TClassTour::TClassTour(const std::vector<TqlClass*>& Classes)
         // met, and the run below it ends when its last descendant is done.
         FRank[Top].first = FOrder.size();
         FOrder.push_back(Top);
-        std::vector<std::pair<TqlClass*, int>> Path{{Top, 0}};
-        while (!Path.empty()) {
-            auto& [At, Next] = Path.back();
-            TqlList* List = At->GetDescendants();
-            if (!List || Next >= List->GetCount()) {
-                FRank[At].second = FOrder.size();
-                Path.pop_back();
-                continue;
-            }
-            auto* D = static_cast<TqlClass*>(List->GetItem(Next++));
-            if (Seen.insert(D).second) {
+        WalkBelow(
+            Top,
+            [&](TqlClass* D) {
+                if (!Seen.insert(D).second)
+                    return false;
                 FRank[D].first = FOrder.size();
                 FOrder.push_back(D);
-                Path.push_back({D, 0});
-            }
-        }
+                return true;
+            },
+            [&](TqlClass* At) { FRank[At].second = FOrder.size(); });
     }
 }
 
@@ -342,17 +338,11 @@ size_t TLineStarts::OffsetOf(int X, int Y) const
     return At <= FSize ? At : std::string_view::npos;
 }
 
-TPoint PointOf(std::string_view Text, size_t Offset)
+TPoint TLineStarts::PointOf(size_t Offset) const
 {
-    TPoint P{1, 1};
-    size_t LineStart = 0;
-    for (size_t K = 0; K < Offset && K < Text.size(); ++K)
-        if (Text[K] == '\n' || (Text[K] == '\r' && (K + 1 >= Text.size() || Text[K + 1] != '\n'))) {
-            ++P.Y;
-            LineStart = K + 1;
-        }
-    P.X = int(Offset - LineStart) + 1;
-    return P;
+    // The last line that starts at or before Offset; the first starts at 0.
+    const auto Line = std::upper_bound(FStarts.begin(), FStarts.end(), Offset) - 1;
+    return TPoint{int(Offset - *Line) + 1, int(Line - FStarts.begin()) + 1};
 }
 
 } // namespace SymbolRenamer

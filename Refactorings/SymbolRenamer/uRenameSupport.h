@@ -49,12 +49,13 @@ void ForEachDeclared(TqlUnit* Unit, const std::function<void(TqlSymbolContainer*
 // among them.
 std::unordered_set<uint64_t> DeclaredPlaces(TqlUnit* Unit, int FileIndex, const std::string& Name);
 
-// The scope that declares Symbol: its routine, class, record or unit (an
-// enumeration's items belong to the scope around the enumeration).
-TqlSymbol* HomeOf(TqlSymbol* Symbol);
-// HomeOf for many symbols: each unit is walked once for all of its own.
+// The scopes that declare symbols: each unit is walked once for all of its
+// own.
 class THomeIndex {
 public:
+    // The scope that declares Symbol: its routine, class, record or unit (an
+    // enumeration's items belong to the scope around the enumeration); nil
+    // for a unit.
     TqlSymbol* Of(TqlSymbol* Symbol);
 
 private:
@@ -68,6 +69,13 @@ private:
     std::unordered_map<TqlUnit*, TUnitHomes> FUnits;
 };
 
+// The classes below Class, depth first: Enter gets each class of a
+// descendants list when it is met and answers whether to walk below it;
+// Leave (when given) gets Class, and each class walked below, once the
+// classes below it are done. A chain of thousands of classes is walked
+// without a call of the walk per class.
+void WalkBelow(TqlClass* Class, const std::function<bool(TqlClass*)>& Enter,
+               const std::function<void(TqlClass*)>& Leave = {});
 // Every class below Class, each once.
 std::vector<TqlClass*> DescendantsOf(TqlClass* Class);
 // The classes below Class that are not in Met, in the same order, each
@@ -141,12 +149,12 @@ public:
     explicit TLineStarts(std::string_view Text);
     // The offset of 1-based column X on line Y; npos past the text's end.
     size_t OffsetOf(int X, int Y) const;
+    // The 1-based column and line of Offset.
+    TPoint PointOf(size_t Offset) const;
 
 private:
     std::vector<size_t> FStarts;
     size_t FSize;
 };
-// The 1-based column and line of Offset in Text.
-TPoint PointOf(std::string_view Text, size_t Offset);
 
 } // namespace SymbolRenamer

@@ -3,7 +3,6 @@
 #include "Refactorings/SymbolRenamer/uRenameSupport.h"
 #include "Refactorings/uqlRefactoring.h"
 #include "base/qlFileLimits.h"
-#include "base/qlHash.h"
 #include "base/uqlPathUtils.h"
 
 #include <cctype>
@@ -59,8 +58,7 @@ const std::string& TqlSymbolRename::Source(const std::string& FileName)
             It->second.clear();
         // The places of the model fit only the text the analysis read.
         if (TqlSourceFile* File = gqlProject ? gqlProject->GetFileNames()->Find(FileName) : nullptr;
-            File && File->Size >= 0 && !FChanged &&
-            (int64_t(It->second.size()) != File->Size || qlHash64(It->second) != File->Hash))
+            File && !FChanged && TqlRefactoring::ChangedSinceAnalysis(File, It->second))
             FChanged = File;
         // A UTF-8 byte-order mark takes no column for the lexer: dropped
         // here, the words of the first line lie where the analysis put them.
@@ -70,12 +68,12 @@ const std::string& TqlSymbolRename::Source(const std::string& FileName)
     return It->second;
 }
 
-size_t TqlSymbolRename::Offset(const std::string& FileName, int X, int Y)
+const TLineStarts& TqlSymbolRename::LineStarts(const std::string& FileName)
 {
     auto It = FLineStarts.find(FileName);
     if (It == FLineStarts.end())
         It = FLineStarts.emplace(FileName, TLineStarts(Source(FileName))).first;
-    return It->second.OffsetOf(X, Y);
+    return It->second;
 }
 
 bool TqlSymbolRename::Unchanged(int FileIndex)
@@ -125,7 +123,6 @@ bool TqlSymbolRename::Prepare()
     FUnitsWordsChecked = false;
     FOtherFiles.reset();
     FUnfinished.reset();
-    FUsersOf.clear();
     FUsersByName.clear();
     FUsersListed = false;
     FTour.reset();
@@ -143,7 +140,7 @@ bool TqlSymbolRename::Prepare()
         Same = Unchanged(FSymbol->GetUsedBy()->GetLocations(I)->GetFileIndex());
     if (!Same)
         return RefuseChanged();
-    FHome = HomeOf(FSymbol);
+    FHome = FHomeIndex.Of(FSymbol);
     FFamily = {FSymbol};
     FHomes = {FHome};
     // The checks of one method hold for each method renamed with it.

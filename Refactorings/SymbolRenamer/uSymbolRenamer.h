@@ -112,20 +112,26 @@ private:
     // one walk; with the places in it of the classes that declare the new
     // name, and of the classes of each unit.
     const SymbolRenamer::TClassTour& Tour(TqlClass* Class);
-    // The units whose uses clauses name Name, in the order of the project.
-    std::vector<TqlUnit*> UsersOf(const std::string& Name);
+    // The units whose uses clauses name Name, in the order of the project;
+    // the list is kept, and the caller may drop the units it need not ask.
+    std::vector<TqlUnit*>& UsersOf(const std::string& Name);
     // A unit with no place of the rename, whose file is the analysis's,
     // not yet checked for the names that the renamed symbol would hide.
     bool MayHide(TqlUnit* Unit);
     // No form of the project writes the renamed property.
     bool CheckForms();
     bool SortPlace(int FileIndex, int X, int Y);
+    // The places (qlPointKey) of Unit; none for a unit without any, or when
+    // not Wanted.
+    const std::unordered_set<uint64_t>& PlaceKeysOf(TqlUnit* Unit, bool Wanted = true) const;
     // The text of a source, form or include file, read once per rename. A
     // unit's file that no longer holds the text the analysis read is noted
     // in FChanged.
     const std::string& Source(const std::string& FileName);
+    // Where the lines of that text start, found once per file.
+    const SymbolRenamer::TLineStarts& LineStarts(const std::string& FileName);
     // The offset of column X on line Y of that text; npos past its end.
-    size_t Offset(const std::string& FileName, int X, int Y);
+    size_t Offset(const std::string& FileName, int X, int Y) { return LineStarts(FileName).OffsetOf(X, Y); }
     // The file FileIndex, when it is a unit's, holds what the analysis read.
     bool Unchanged(int FileIndex);
     void Rename(TqlTokenNode* Token);
@@ -179,11 +185,10 @@ private:
     std::unordered_set<TqlUnit*> FHidingChecked;
     // What the checks of each member share, found once: the units whose
     // words the first member checked, the other files, the units not
-    // analysed to their end, the units that use each declaring unit.
+    // analysed to their end, the units that use each name.
     bool FUnitsWordsChecked = false;
     std::unique_ptr<std::vector<TOtherFile>> FOtherFiles;
     std::unique_ptr<std::vector<TqlUnit*>> FUnfinished;
-    std::map<TqlUnit*, std::vector<TqlUnit*>> FUsersOf;
     std::unordered_map<std::string, std::vector<TqlUnit*>> FUsersByName;
     bool FUsersListed = false;
     std::unique_ptr<SymbolRenamer::TClassTour> FTour;
