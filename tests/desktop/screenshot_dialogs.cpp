@@ -98,9 +98,22 @@ T* Shown()
     return nullptr;
 }
 
+QPoint OffCentre(QWidget* Dialog, QWidget* Over)
+{
+    return Dialog->frameGeometry().center() - Over->frameGeometry().center();
+}
+
+// The window manager places and frames a window after it is first exposed;
+// on a busy machine that takes a moment, so the place is read once it has
+// settled (or after two seconds).
+void AwaitPlacement(QWidget* Dialog, QWidget* Over)
+{
+    static_cast<void>(QTest::qWaitFor([&] { return OffCentre(Dialog, Over).manhattanLength() < 60; }, 2000));
+}
+
 bool CentredOn(QWidget* Dialog, QWidget* Over)
 {
-    const QPoint Off = Dialog->frameGeometry().center() - Over->frameGeometry().center();
+    const QPoint Off = OffCentre(Dialog, Over);
     std::printf("  %s at %d,%d, off the main window's centre by %d,%d\n", qPrintable(Dialog->windowTitle()),
                 Dialog->frameGeometry().x(), Dialog->frameGeometry().y(), Off.x(), Off.y());
     return Off.manhattanLength() < 60;
@@ -116,6 +129,7 @@ void LookAtDialog(TMainForm* Form, QAction* Trigger, const QString& Picture, con
          [&] {
              T* Dialog = Shown<T>();
              Seen = true;
+             AwaitPlacement(Dialog, Form);
              Save(Picture);
              Check(CentredOn(Dialog, Form), What);
              Key(Dialog, "Escape", Qt::Key_Escape);
@@ -168,6 +182,7 @@ int main(int argc, char** argv)
     Once([] { return Shown<TfrmOpenURL>() != nullptr; },
          [&] {
              TfrmOpenURL* Dialog = Shown<TfrmOpenURL>();
+             AwaitPlacement(Dialog, Form);
              Save("open-url.png");
              Check(CentredOn(Dialog, Form), "Open URL over the main window");
              if (RealInput) {
